@@ -1,0 +1,57 @@
+#include "image_block.h"
+
+#include <cstdlib>
+
+namespace tavlo {
+
+uint16_t ImageSize(int left, int top, int right, int bottom) {
+    const size_t columns = static_cast<size_t>(std::abs(right - left)) + 1;
+    const size_t rows = static_cast<size_t>(std::abs(bottom - top)) + 1;
+    const size_t bytes = 4 * ((columns + 7) / 8) * rows + 6;
+    return bytes >= 65536 ? kImageSizeTooLarge : static_cast<uint16_t>(bytes);
+}
+
+size_t BlockLength(int width, int height) {
+    return 4 * ((static_cast<size_t>(width) + 7) / 8) * static_cast<size_t>(height) + 6;
+}
+
+std::optional<BlockImage> BlockDimensions(std::span<const uint8_t> block) {
+    if (block.size() < 4) return std::nullopt;
+    BlockImage image;
+    image.width = (block[0] | (block[1] << 8)) + 1;
+    image.height = (block[2] | (block[3] << 8)) + 1;
+    return image;
+}
+
+std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block) {
+    auto image = BlockDimensions(block);
+    if (!image || block.size() < BlockLength(image->width, image->height) - 2) return std::nullopt;
+    image->pixels.resize(static_cast<size_t>(image->width) * image->height);
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            image->pixels[static_cast<size_t>(y) * image->width + x] = BlockPixel(block.data(), image->width, x, y);
+        }
+    }
+    return image;
+}
+
+std::vector<uint8_t> EncodeBlock(int width, int height, std::span<const uint8_t> pixels) {
+    std::vector<uint8_t> block(BlockLength(width, height), 0);
+    block[0] = static_cast<uint8_t>((width - 1) & 0xFF);
+    block[1] = static_cast<uint8_t>((width - 1) >> 8);
+    block[2] = static_cast<uint8_t>((height - 1) & 0xFF);
+    block[3] = static_cast<uint8_t>((height - 1) >> 8);
+    const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = block.data() + 4 + static_cast<size_t>(y) * planeBytes * 4;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t color = pixels[static_cast<size_t>(y) * width + x];
+            for (int plane = 0; plane < 4; ++plane) {
+                if ((color >> plane) & 1U) row[plane * planeBytes + x / 8] |= static_cast<uint8_t>(0x80U >> (x % 8));
+            }
+        }
+    }
+    return block;
+}
+
+}  // namespace tavlo
