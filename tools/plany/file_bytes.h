@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plany {
+
+// The whole content of a file. Throws PlayError saying why it cannot be read.
+std::vector<std::uint8_t> read_file_bytes(const std::string& path);
+
+}  // namespace plany
