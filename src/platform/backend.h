@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen.h"
+
+namespace tavlo {
+
+// Thrown by exit(): unwinds to the backend's entry, which closes the
+// display and hands the code to the operating system.
+struct ProgramExit {
+    int code;
+};
+
+// A console cell, counted from 0.
+struct Cell {
+    int column = 0;
+    int row = 0;
+};
+
+// What the display shows: the screen and, during line entry, the cursor.
+struct View {
+    const Screen& screen;
+    std::optional<Cell> cursor;
+};
+
+enum class WaitKind { Key, Line, Number, Delay, Command };
+
+// What a backend gives the machine: keys, waits, commands, the clock, and
+// somewhere to show the screen. Every wait may end the program by throwing
+// ProgramExit (the window closed, the keys ran out).
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Called as each wait begins, before its keys are read.
+    virtual void beginWait(WaitKind kind, const View& view) = 0;
+    // Blocks until a key arrives; returns its code 0 to 255.
+    virtual uint8_t nextKey(const View& view) = 0;
+    virtual void delay(uint16_t milliseconds, const View& view) = 0;
+    // Runs the command line and returns its exit status.
+    virtual int runCommand(const std::string& command, const View& view) = 0;
+    virtual int64_t calendarTime() = 0;
+
+    // Whether record() wants the calls; when not, none are formatted.
+    virtual bool tracing() const { return false; }
+    // One platform call as a JSON object.
+    virtual void record(std::string_view /*json*/) {}
+};
+
+}  // namespace tavlo

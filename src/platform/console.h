@@ -1,0 +1,68 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "backend.h"
+#include "number_text.h"
+#include "screen.h"
+
+namespace tavlo {
+
+// The text console drawn over the screen in 8 x 16 cells: 80 x 30 on the
+// graphics screen, 80 x 25 on the text screen. It never scrolls: output
+// past the last row stays on the last row.
+class Console {
+public:
+    using KeySource = std::function<uint8_t()>;
+
+    static constexpr uint8_t kEnter = 13;
+    static constexpr uint8_t kLineFeed = 10;
+    static constexpr uint8_t kBackspace = 8;
+    // The longest line the console takes for a number.
+    static constexpr size_t kNumberLineLength = 127;
+
+    explicit Console(Screen& screen);
+
+    // Cursor at the top-left cell; colours and grid for the screen's mode.
+    void reset();
+    // 1-based; a position off the grid is ignored.
+    void gotoxy(int column, int row);
+    void write(char c);
+    Cell cursor() const { return cursor_; }
+    // The cursor to show, while a line is being typed.
+    std::optional<Cell> visibleCursor() const;
+
+    // A typed line of at most maxLength characters, echoed from the cursor.
+    // A line still pending from an earlier number reading is taken first.
+    std::string readLine(size_t maxLength, const KeySource& nextKey);
+    struct NumberReading {
+        std::string consumed;
+        std::optional<float> value;
+    };
+    // A number as "%f" reads it, asking for lines until one holds more than
+    // white space. What follows the number stays pending.
+    NumberReading readNumber(const KeySource& nextKey);
+    void discardPending() { pending_.clear(); }
+
+private:
+    std::string typeLine(size_t maxLength, const KeySource& nextKey);
+    bool takeKey(std::string& line, size_t maxLength, uint8_t key);
+    void echo(char c, size_t position);
+    void eraseEcho(size_t position);
+    void drawCell(int column, int row, char c);
+    void lineFeed();
+
+    Screen& screen_;
+    int columns_ = 80;
+    int rows_ = 30;
+    uint8_t foreground_ = 15;
+    Cell cursor_;
+    Cell entryStart_;
+    bool typing_ = false;
+    std::string pending_;
+};
+
+}  // namespace tavlo

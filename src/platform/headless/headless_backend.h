@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend.h"
+
+namespace tavlo {
+
+struct HeadlessOptions {
+    std::optional<std::string> keysFile;  // standard input when none
+    std::optional<int64_t> time;          // the real clock when none
+    std::optional<std::string> shotsDir;
+    std::optional<std::string> traceFile;
+};
+
+// Reads key codes one byte each from a file or standard input.
+class KeyStream {
+public:
+    explicit KeyStream(const std::optional<std::string>& path);
+    bool opened() const { return file_ != nullptr; }
+    std::optional<uint8_t> next();
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const;
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
+// A backend with no display, for tests and automation: keys from a file,
+// the calendar time fixed if asked, commands and delays recorded but not
+// carried out, the screen written as PNG files at each wait, and every
+// platform call written to a trace.
+class HeadlessBackend : public Backend {
+public:
+    static constexpr int kOutOfKeys = 3;
+
+    explicit HeadlessBackend(const HeadlessOptions& options);
+    // Why the backend cannot run, or nothing when it can.
+    std::optional<std::string> problem() const { return problem_; }
+
+    void beginWait(WaitKind kind, const View& view) override;
+    uint8_t nextKey(const View& view) override;
+    void delay(uint16_t milliseconds, const View& view) override;
+    int runCommand(const std::string& command, const View& view) override;
+    int64_t calendarTime() override;
+    bool tracing() const override { return trace_.is_open(); }
+    void record(std::string_view json) override;
+
+private:
+    void writeShot(const View& view);
+
+    HeadlessOptions options_;
+    KeyStream keys_;
+    std::ofstream trace_;
+    int shotNumber_ = 0;
+    std::optional<std::string> problem_;
+};
+
+}  // namespace tavlo

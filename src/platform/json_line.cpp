@@ -1,0 +1,72 @@
+#include "json_line.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tavlo {
+
+std::string JsonQuoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+JsonLine::JsonLine(std::string_view op) : json_("{\"op\":" + JsonQuoted(op)) {}
+
+void JsonLine::key(std::string_view name) { json_ += "," + JsonQuoted(name) + ":"; }
+
+JsonLine& JsonLine::number(std::string_view name, int64_t value) {
+    key(name);
+    json_ += std::to_string(value);
+    return *this;
+}
+
+// JSON has no infinities: an infinite number is written as the string
+// "inf" or "-inf".
+JsonLine& JsonLine::number(std::string_view name, std::optional<float> value) {
+    key(name);
+    if (!value) {
+        json_ += "null";
+    } else if (std::isinf(*value)) {
+        json_ += *value > 0 ? "\"inf\"" : "\"-inf\"";
+    } else {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.9g", static_cast<double>(*value));
+        json_ += digits;
+    }
+    return *this;
+}
+
+JsonLine& JsonLine::text(std::string_view name, std::string_view value) {
+    key(name);
+    json_ += JsonQuoted(value);
+    return *this;
+}
+
+JsonLine& JsonLine::boolean(std::string_view name, bool value) {
+    key(name);
+    json_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonLine& JsonLine::numbers(std::string_view name, std::span<const uint8_t> values) {
+    key(name);
+    json_ += "[";
+    for (size_t i = 0; i < values.size(); ++i) json_ += (i ? "," : "") + std::to_string(values[i]);
+    json_ += "]";
+    return *this;
+}
+
+}  // namespace tavlo

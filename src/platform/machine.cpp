@@ -1,0 +1,173 @@
+#include "machine.h"
+
+#include <algorithm>
+#include <new>
+
+#include "fonts/text.h"
+#include "image_block.h"
+#include "json_line.h"
+
+namespace tavlo {
+namespace {
+
+Machine* activeMachine = nullptr;
+
+Buffer AllocateFromHeap(size_t size) {
+    try {
+        return std::make_unique_for_overwrite<uint8_t[]>(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+ActiveMachine::ActiveMachine(Machine& machine) : previous_(activeMachine) { activeMachine = &machine; }
+ActiveMachine::~ActiveMachine() { activeMachine = previous_; }
+Machine& CurrentMachine() { return *activeMachine; }
+
+Machine::Machine(Backend& backend) : backend_(backend), console_(screen_), allocator_(AllocateFromHeap) {
+    // Until the graphics screen is opened the display is the text screen.
+    screen_.enterTextMode();
+    console_.reset();
+}
+
+template <typename Build>
+void Machine::trace(Build build) {
+    if (backend_.tracing()) backend_.record(build().str());
+}
+
+void Machine::initgraph() {
+    screen_.enterGraphicsMode();
+    console_.reset();
+    color_ = 15;
+    font_ = 0;
+    direction_ = 0;
+    size_ = 1;
+    trace([] { return JsonLine("initgraph"); });
+}
+
+void Machine::closegraph() {
+    screen_.enterTextMode();
+    console_.reset();
+    trace([] { return JsonLine("closegraph"); });
+}
+
+void Machine::clearviewport() {
+    screen_.clear();
+    trace([] { return JsonLine("clearviewport"); });
+}
+
+void Machine::setcolor(int16_t color) {
+    color_ = static_cast<uint8_t>(color & 0x0F);
+    trace([&] { return JsonLine("setcolor").number("color", color); });
+}
+
+void Machine::settextstyle(int16_t font, int16_t direction, int16_t size) {
+    font_ = font;
+    direction_ = direction;
+    size_ = size;
+    trace([&] { return JsonLine("settextstyle").number("font", font).number("direction", direction).number("size", size); });
+}
+
+void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
+    DrawText(screen_, x, y, text, color_, font_, size_);
+    trace([&] {
+        return JsonLine("outtextxy").number("x", x).number("y", y).text("text", text).number("color", color_)
+            .number("font", font_).number("size", size_);
+    });
+}
+
+int16_t Machine::textheight() const { return static_cast<int16_t>(TextHeight(font_, size_)); }
+
+bool Machine::blockFits(int16_t x, int16_t y, std::span<const uint8_t> block) const {
+    const auto image = BlockDimensions(block);
+    if (!image || x < 0 || y < 0) return false;
+    if (x + image->width - 1 > screen_.width() - 1) return false;
+    return block.size() >= BlockLength(image->width, image->height) - 2;
+}
+
+void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
+    const bool drawn = screen_.mode() == Screen::Mode::Graphics && blockFits(x, y, block);
+    const auto image = BlockDimensions(block);
+    if (drawn) {
+        const int rows = std::min(image->height, screen_.height() - y);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < image->width; ++column) {
+                screen_.setPixel(x + column, y + row, BlockPixel(block.data(), image->width, column, row));
+            }
+        }
+    }
+    trace([&] {
+        return JsonLine("putimage").number("x", x).number("y", y).number("width", image ? image->width : 0)
+            .number("height", image ? image->height : 0).boolean("drawn", drawn);
+    });
+}
+
+void Machine::setallpalette(const PaletteRecord& palette) {
+    const int count = std::min<int>(palette.count, kPaletteSize);
+    for (int entry = 0; entry < count; ++entry) {
+        if (palette.colors[entry] >= 0) screen_.setPaletteEntry(entry, static_cast<uint8_t>(palette.colors[entry]));
+    }
+    trace([&] { return JsonLine("setallpalette").numbers("palette", screen_.palette()); });
+}
+
+void Machine::gotoxy(int16_t column, int16_t row) {
+    console_.gotoxy(column, row);
+    trace([&] { return JsonLine("gotoxy").number("column", column).number("row", row); });
+}
+
+void Machine::write(std::string_view text) {
+    for (const char c : text) console_.write(c);
+}
+
+std::string Machine::readline(size_t maxLength) {
+    backend_.beginWait(WaitKind::Line, view());
+    std::string line = console_.readLine(maxLength, [this] { return nextKey(); });
+    trace([&] { return JsonLine("readline").text("line", line); });
+    return line;
+}
+
+Console::NumberReading Machine::readnumber() {
+    backend_.beginWait(WaitKind::Number, view());
+    auto reading = console_.readNumber([this] { return nextKey(); });
+    trace([&] { return JsonLine("readnumber").text("text", reading.consumed).number("value", reading.value); });
+    return reading;
+}
+
+uint8_t Machine::getch() {
+    backend_.beginWait(WaitKind::Key, view());
+    const uint8_t key = nextKey();
+    trace([&] { return JsonLine("getch").number("key", key); });
+    return key;
+}
+
+void Machine::opened(const char* name) {
+    trace([&] { return JsonLine("open").text("file", name); });
+}
+
+// Each call moves the 32-bit state on by state x 22695477 + 1 and returns
+// bits 16 to 30 of the new state.
+int16_t Machine::rand() {
+    randomState_ = randomState_ * 22695477U + 1U;
+    return static_cast<int16_t>((randomState_ >> 16) & 0x7FFF);
+}
+
+int Machine::system(const char* command) {
+    trace([&] { return JsonLine("system").text("command", command); });
+    backend_.beginWait(WaitKind::Command, view());
+    return backend_.runCommand(command, view());
+}
+
+void Machine::delay(uint16_t milliseconds) {
+    trace([&] { return JsonLine("delay").number("ms", milliseconds); });
+    backend_.beginWait(WaitKind::Delay, view());
+    backend_.delay(milliseconds, view());
+}
+
+void Machine::exit(int16_t code) {
+    trace([&] { return JsonLine("exit").number("code", code); });
+    throw ProgramExit{code};
+}
+
+}  // namespace tavlo

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "backend.h"
+#include "console.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace tavlo {
+
+// The machine the program runs on: the screen with its drawing state, the
+// console over it, the random generator, and the backend that supplies keys
+// and waits. The functions of platform.h act on the active machine.
+class Machine {
+public:
+    using Allocator = std::function<Buffer(size_t)>;
+
+    explicit Machine(Backend& backend);
+
+    Screen& screen() { return screen_; }
+    Console& console() { return console_; }
+    Backend& backend() { return backend_; }
+    View view() const { return {screen_, console_.visibleCursor()}; }
+
+    // Replaces how buffers are allocated (tests make it fail).
+    void setAllocator(Allocator allocator) { allocator_ = std::move(allocator); }
+
+    void initgraph();
+    void closegraph();
+    void clearviewport();
+    void setcolor(int16_t color);
+    void settextstyle(int16_t font, int16_t direction, int16_t size);
+    void outtextxy(int16_t x, int16_t y, const char* text);
+    int16_t textheight() const;
+    void putimage(int16_t x, int16_t y, std::span<const uint8_t> block);
+    void setallpalette(const PaletteRecord& palette);
+
+    void gotoxy(int16_t column, int16_t row);
+    void write(std::string_view text);
+    std::string readline(size_t maxLength);
+    Console::NumberReading readnumber();
+    void flushinput() { console_.discardPending(); }
+    uint8_t getch();
+
+    void opened(const char* name);
+    Buffer allocate(size_t size) { return allocator_(size); }
+
+    int64_t time() { return backend_.calendarTime(); }
+    void srand(uint16_t seed) { randomState_ = seed; }
+    int16_t rand();
+    int system(const char* command);
+    void delay(uint16_t milliseconds);
+    [[noreturn]] void exit(int16_t code);
+
+private:
+    template <typename Build>
+    void trace(Build build);
+    uint8_t nextKey() { return backend_.nextKey(view()); }
+    bool blockFits(int16_t x, int16_t y, std::span<const uint8_t> block) const;
+
+    Backend& backend_;
+    Screen screen_;
+    Console console_;
+    Allocator allocator_;
+    uint8_t color_ = 15;
+    int16_t font_ = 0;
+    int16_t direction_ = 0;
+    int16_t size_ = 1;
+    uint32_t randomState_ = 0;
+};
+
+// Makes a machine the active one for as long as it lives.
+class ActiveMachine {
+public:
+    explicit ActiveMachine(Machine& machine);
+    ~ActiveMachine();
+    ActiveMachine(const ActiveMachine&) = delete;
+    ActiveMachine& operator=(const ActiveMachine&) = delete;
+
+private:
+    Machine* previous_;
+};
+
+Machine& CurrentMachine();
+
+}  // namespace tavlo

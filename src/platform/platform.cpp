@@ -1,0 +1,110 @@
+#include "platform.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "image_block.h"
+#include "machine.h"
+
+namespace tavlo {
+
+void initgraph(int16_t* driver, int16_t* mode, const char* /*path*/) {
+    CurrentMachine().initgraph();
+    // The one adapter there is: VGA, in its 640 x 480, 16-colour mode.
+    if (driver) *driver = 9;
+    if (mode) *mode = 2;
+}
+
+void closegraph() { CurrentMachine().closegraph(); }
+void clearviewport() { CurrentMachine().clearviewport(); }
+void setcolor(int16_t color) { CurrentMachine().setcolor(color); }
+void settextstyle(int16_t font, int16_t direction, int16_t size) {
+    CurrentMachine().settextstyle(font, direction, size);
+}
+void outtextxy(int16_t x, int16_t y, const char* text) { CurrentMachine().outtextxy(x, y, text); }
+int16_t textheight(const char* /*text*/) { return CurrentMachine().textheight(); }
+
+uint16_t imagesize(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    return ImageSize(left, top, right, bottom);
+}
+
+// Only COPY_PUT is used: every block replaces the pixels under it.
+void putimage(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t /*op*/) {
+    CurrentMachine().putimage(x, y, block);
+}
+
+void setallpalette(const PaletteRecord& palette) { CurrentMachine().setallpalette(palette); }
+
+void gotoxy(int16_t column, int16_t row) { CurrentMachine().gotoxy(column, row); }
+
+int16_t printf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    va_end(arguments);
+    Machine& machine = CurrentMachine();
+    machine.write({text.data(), text.size() - 1});
+    // The text screen is also the terminal's: what is written there after
+    // the graphics screen has closed goes to standard error too.
+    if (machine.screen().mode() == Screen::Mode::Text) std::cerr << text.data() << std::flush;
+    return static_cast<int16_t>(length);
+}
+
+void readline(char* buffer, int16_t size) {
+    if (size <= 0) return;
+    const std::string line = CurrentMachine().readline(static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, line.c_str(), line.size() + 1);
+}
+
+int16_t readnumber(float* value) {
+    const auto reading = CurrentMachine().readnumber();
+    if (!reading.value) return 0;
+    *value = *reading.value;
+    return 1;
+}
+
+void flushinput() { CurrentMachine().flushinput(); }
+
+int16_t getch() { return CurrentMachine().getch(); }
+
+void DataFile::Closer::operator()(std::FILE* file) const { std::fclose(file); }
+
+DataFile::DataFile() = default;
+DataFile::~DataFile() = default;
+
+bool DataFile::open(const char* name) {
+    CurrentMachine().opened(name);
+    file_.reset(std::fopen(name, "rb"));
+    return isOpen();
+}
+
+bool DataFile::isOpen() const { return file_ != nullptr; }
+
+size_t DataFile::read(void* destination, size_t count) {
+    return file_ ? std::fread(destination, 1, count, file_.get()) : 0;
+}
+
+bool DataFile::seek(uint32_t offset) {
+    return file_ && std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+void DataFile::close() { file_.reset(); }
+
+Buffer allocbuffer(size_t size) { return CurrentMachine().allocate(size); }
+
+int64_t time() { return CurrentMachine().time(); }
+void srand(uint16_t seed) { CurrentMachine().srand(seed); }
+int16_t rand() { return CurrentMachine().rand(); }
+int16_t system(const char* command) { return static_cast<int16_t>(CurrentMachine().system(command)); }
+void delay(uint16_t milliseconds) { CurrentMachine().delay(milliseconds); }
+void reporterror(const char* line) { std::cerr << line << '\n' << std::flush; }
+void exit(int16_t code) { CurrentMachine().exit(code); }
+
+}  // namespace tavlo

@@ -1,0 +1,109 @@
+#pragma once
+// Everything the program may ask of the machine it runs on: the graphics
+// screen, the console drawn over it, the keyboard, files, buffers, the
+// clock, the command interpreter and the end of the program. The names are
+// the operations' own; they live in namespace tavlo, so inside it they hide
+// the C library functions of the same names.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+namespace tavlo {
+
+// ---- Graphics screen -------------------------------------------------------
+constexpr int16_t DETECT = 0;
+constexpr int16_t COPY_PUT = 0;
+
+// The record setallpalette takes: a count, then a colour for each entry.
+struct PaletteRecord {
+    uint8_t count = 0;
+    int8_t colors[16] = {};
+};
+static_assert(sizeof(PaletteRecord) == 17);
+
+// Opens the 640 x 480, 16-colour screen: cleared, default palette, colour 15,
+// the bitmap font at size 1.
+void initgraph(int16_t* driver, int16_t* mode, const char* path);
+// Back to the 80 x 25 text screen.
+void closegraph();
+void clearviewport();
+void setcolor(int16_t color);
+void settextstyle(int16_t font, int16_t direction, int16_t size);
+// Draws text in the current colour and style, its top-left corner at (x, y).
+void outtextxy(int16_t x, int16_t y, const char* text);
+int16_t textheight(const char* text);
+// 4 x ceil(C / 8) x R + 6 for C columns and R rows, or 0xFFFF when that
+// reaches 65,536.
+uint16_t imagesize(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// Puts a block with its top-left at (x, y). Not drawn when x or y is
+// negative, when its right edge would pass column 639, or when the bytes are
+// fewer than its size words need; rows below the screen are cut off.
+void putimage(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t op);
+// Entries 0 to min(count, 16) - 1 take their colour unless it is negative.
+void setallpalette(const PaletteRecord& palette);
+
+// ---- Console (standard input and output) ------------------------------------
+// Sets the console cursor, counting columns and rows from 1.
+void gotoxy(int16_t column, int16_t row);
+// Formats and writes to the console at its cursor. A line end moves to
+// column 1 of the next row, a tab to the next of the stops every 8 columns.
+int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Line entry with echo from the cursor: the typed line without its line end,
+// terminated, in buffer. Keys that would store more than size - 1 characters
+// are refused.
+void readline(char* buffer, int16_t size);
+// Reads a decimal number as "%f" does: white space and line ends first, then
+// an optional sign, digits with an optional point and fraction, an optional
+// exponent. Returns 1 and stores the number, or 0 and leaves value alone.
+int16_t readnumber(float* value);
+// Discards what is left of the typed line.
+void flushinput();
+
+// ---- Keyboard ---------------------------------------------------------------
+// One key's character code, without echo: Enter 13, Backspace 8, Esc 27.
+int16_t getch();
+
+// ---- Files and buffers ------------------------------------------------------
+// A data file opened as raw bytes, closed when it goes.
+class DataFile {
+public:
+    DataFile();
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    bool open(const char* name);
+    bool isOpen() const;
+    // Bytes read, fewer at the end of the file.
+    size_t read(void* destination, size_t count);
+    bool seek(uint32_t offset);
+    void close();
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const;
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
+using Buffer = std::unique_ptr<uint8_t[]>;
+// A buffer of the given size, or an empty pointer when there is no memory.
+Buffer allocbuffer(size_t size);
+
+// ---- Run time ---------------------------------------------------------------
+// Calendar time in seconds.
+int64_t time();
+void srand(uint16_t seed);
+// The next number, 0 to 32767, of the generator seeded by srand.
+int16_t rand();
+// Runs a command line through the command interpreter and waits for it.
+int16_t system(const char* command);
+void delay(uint16_t milliseconds);
+// A line on standard error.
+void reporterror(const char* line);
+// Ends the program with the code; the display is closed first.
+[[noreturn]] void exit(int16_t code);
+
+}  // namespace tavlo

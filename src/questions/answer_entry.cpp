@@ -1,0 +1,85 @@
+#include "questions/answer_entry.h"
+
+#include <cstring>
+
+#include "flow/game_state.h"
+#include "platform.h"
+#include "screen/screen_text.h"
+
+namespace tavlo {
+
+char answerLine[kAnswerLineSize] = "";
+float moneyAnswer = 0.0F;
+DecimalAmount roundedAnswer;
+bool moneyAnswerTyped = false;
+
+namespace {
+
+constexpr const char* kLineQuitHint = "PRESS SPACEBAR then ENTER to quit.";
+constexpr const char* kNumberQuitHint = "PRESS 0 then ENTER to quit.";
+
+// From the top-left cell, 28 line ends and 6 tabs put the cursor at column
+// 49 of row 29, on the question's line: the answer is echoed from there.
+void PlaceEcho() {
+    gotoxy(1, 1);
+    for (int i = 0; i < 28; ++i) printf("%c", '\n');
+    for (int i = 0; i < 6; ++i) printf("%c", '\t');
+}
+
+// The question in the style in force, then its hint in the small size.
+void DrawPrompt(int16_t x, const char* question, const char* hint) {
+    penX = x;
+    penY = 445;
+    PrintAt(penX, penY, "%s", question);
+    settextstyle(2, 0, 4);
+    penX = 200;
+    penY = 465;
+    PrintAt(penX, penY, "%s", hint);
+}
+
+void Quit() {
+    clearviewport();
+    closegraph();
+    exit(1);
+}
+
+}  // namespace
+
+void DrawCentsPrompt() { DrawPrompt(220, "HOW MANY CENTS?", kLineQuitHint); }
+void DrawDollarsPrompt() { DrawPrompt(200, "HOW MANY DOLLARS?", kLineQuitHint); }
+void DrawDollarsAndCentsPrompt() { DrawPrompt(100, "HOW MANY DOLLARS AND CENTS?", kNumberQuitHint); }
+
+void AskCents() {
+    settextstyle(2, 0, 6);
+    setcolor(15);
+    PlaceEcho();
+    DrawCentsPrompt();
+    readline(answerLine, kAnswerLineSize);
+}
+
+void AskDollars() {
+    settextstyle(2, 0, 6);
+    setcolor(15);
+    PlaceEcho();
+    DrawDollarsPrompt();
+    readline(answerLine, kAnswerLineSize);
+}
+
+void AskDollarsAndCents() {
+    PlaceEcho();
+    settextstyle(2, 0, 6);
+    setcolor(15);
+    DrawDollarsAndCentsPrompt();
+    moneyAnswerTyped = readnumber(&moneyAnswer) == 1;
+    flushinput();
+    // An answer with no number in it is judged wrong: it keeps no amount
+    // of its own, so it must not be judged as the previous answer's.
+    roundedAnswer = moneyAnswerTyped ? RoundToCents(moneyAnswer) : DecimalAmount{};
+}
+
+void CheckQuit() {
+    if ((questionKind == 0 || questionKind == 1) && std::strcmp(answerLine, " ") == 0) Quit();
+    if (questionKind == 2 && moneyAnswerTyped && moneyAnswer == 0.0F) Quit();
+}
+
+}  // namespace tavlo

@@ -1,0 +1,105 @@
+#include "scoring/feedback.h"
+
+#include "flow/game_state.h"
+#include "platform.h"
+#include "questions/answer_entry.h"
+#include "questions/denominations.h"
+#include "screen/screen_text.h"
+
+namespace tavlo {
+namespace {
+
+constexpr uint16_t kRightAnswerPause = 1500;
+
+void WrongAnswerBegins(void (*drawPrompt)()) {
+    tries = static_cast<int16_t>(tries + 1);
+    system("plany error.wav");
+    // The prompt is erased by drawing it again in black.
+    settextstyle(2, 0, 6);
+    setcolor(0);
+    drawPrompt();
+}
+
+void AmountStyle() {
+    settextstyle(0, 0, 2);
+    setcolor(12);
+}
+
+}  // namespace
+
+// The black pass rubs out the line of the score before this answer.
+void ShowScore() {
+    settextstyle(2, 0, 7);
+    setcolor(0);
+    penX = 500;
+    penY = 440;
+    PrintAt(penX, penY, "SCORE = %d", score - 1);
+    setcolor(9);
+    penX = 500;
+    penY = 440;
+    PrintAt(penX, penY, "SCORE = %d", score);
+}
+
+void RightAnswer() {
+    score = static_cast<int16_t>(score + 1);
+    tries = static_cast<int16_t>(tries + 1);
+    system("plany pianorol.wav");
+    setcolor(14);
+    settextstyle(0, 0, 2);
+    penX = 500;
+    penY = 420;
+    PrintAt(penX, penY, "CORRECT");
+    ShowScore();
+    delay(kRightAnswerPause);
+}
+
+void WrongCents() {
+    WrongAnswerBegins(DrawCentsPrompt);
+    AmountStyle();
+    penX = 100;
+    penY = 440;
+    PrintAt(penX, penY, "Amount = %d", centsAmount);
+    ShowScore();
+    PressAnyKey();
+}
+
+void WrongDollars() {
+    WrongAnswerBegins(DrawDollarsPrompt);
+    ShowScore();
+    AmountStyle();
+    penX = 100;
+    penY = 440;
+    PrintAt(penX, penY, "Amount = %d", dollarsAmount);
+    PressAnyKey();
+}
+
+void WrongDollarsAndCents() {
+    WrongAnswerBegins(DrawDollarsAndCentsPrompt);
+    ShowScore();
+    AmountStyle();
+    penX = 100;
+    penY = 420;
+    PrintAt(penX, penY, "Amount = %5.2f", static_cast<double>(moneyAmount));
+    PressAnyKey();
+}
+
+void ShowReport() {
+    clearviewport();
+    settextstyle(0, 0, 2);
+    setcolor(14);
+    penX = 100;
+    penY = 100;
+    PrintAt(penX, penY, score == 1 ? "YOU GOT %d QUESTION CORRECT." : "YOU GOT %d QUESTIONS CORRECT.", score);
+    penX = 140;
+    penY = 140;
+    PrintAt(penX, penY, tries == 1 ? "YOU TRIED %d QUESTION." : "YOU TRIED %d QUESTIONS.", tries);
+    if (tries > 0) {
+        const int16_t percent = static_cast<int16_t>(static_cast<int16_t>(score * 100) / tries);
+        penX = 135;
+        penY = 180;
+        PrintAt(penX, penY, "YOUR PERCENT SCORE IS %d", percent);
+    }
+    PressAnyKey();
+}
+
+}  // namespace tavlo
