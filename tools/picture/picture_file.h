@@ -1,0 +1,121 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "ega.h"
+
+namespace tavlo::picture {
+
+// A picture file is a 27-byte header followed by the image data, all
+// little-endian:
+//   bytes  0-1   unused, written as 0
+//   byte   2     how many palette entries the file sets (above 16 acts as 16)
+//   bytes  3-18  EGA colour values for entries 0-15; negative leaves the entry alone
+//   bytes 19-20  lastColumn (width - 1)
+//   bytes 21-22  lastRow (height - 1)
+//   bytes 23-26  dataOffset, where the image data starts
+// Pictures of up to kLastSingleBlockRow + 1 rows are one image block; taller
+// ones are kStripCount strips of equal height (see StripLayout).
+constexpr size_t kHeaderSize = 27;
+constexpr int kLastSingleBlockRow = 280;
+constexpr int kStripCount = 5;
+constexpr int kMaxWidth = 640;
+constexpr int kMaxHeight = 480;
+
+// The palette part of the header, bytes 2-18, exactly as stored.
+struct PaletteRecord {
+    uint8_t count = 0;
+    std::array<int8_t, kPaletteSize> values{};
+
+    bool operator==(const PaletteRecord&) const = default;
+};
+
+// The one palette every coin and note picture carries. Entries 0, 9, 11,
+// 12, 14 and 15 keep their default values because the program's texts are
+// drawn in them; the rest are the colours of metal and notes.
+constexpr PaletteRecord kMoneyPalette = {
+    kPaletteSize,
+    {
+        0,   //  0 black: the background around every coin and note
+        1,   //  1 navy: lines and numerals of the $5 and $10 notes
+        42,  //  2 leaf green: the $20 note
+        16,  //  3 dark green: lines and numerals of the $20 note
+        4,   //  4 red: the $50 note
+        29,  //  5 violet: the $10 note
+        20,  //  6 brown: the cent, the $100 note, shading on gold
+        7,   //  7 silver: nickel, dime, quarter and the two-dollar ring
+        56,  //  8 dark grey: lines and numerals on silver
+        57,  //  9 light blue (default): the $5 note
+        38,  // 10 gold: the loonie, the two-dollar centre, light on copper
+        59,  // 11 light cyan (default)
+        60,  // 12 light red (default): light parts of the $50 note
+        32,  // 13 maroon: lines on copper, the $50 and $100 notes
+        62,  // 14 yellow (default): light on gold
+        63,  // 15 white (default): light on silver, note panels
+    },
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // colour numbers 0-15, row by row
+    PaletteRecord palette;
+
+    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// How a picture taller than kLastSingleBlockRow + 1 rows is cut: kStripCount
+// blocks of `rows` rows each, which together cover a few rows more than the
+// picture (the extra rows are colour 0).
+struct StripLayout {
+    int rows = 0;
+    size_t blockBytes = 0;
+};
+StripLayout StripLayoutFor(int width, int height);
+
+// True when a picture of this size can be stored: within the screen and, for
+// a single block, under 65,536 bytes.
+bool FitsInFile(int width, int height);
+
+// Thrown for anything that is not a well-formed picture file, or a picture
+// that cannot be stored in one.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PictureHeader {
+    PaletteRecord palette;
+    int16_t lastColumn = 0;
+    int16_t lastRow = 0;
+    uint32_t dataOffset = kHeaderSize;
+};
+
+std::array<uint8_t, kHeaderSize> EncodeHeader(const PictureHeader& header);
+
+// The image data of a picture: one block, or the strips of a tall picture.
+// Throws PictureError when !FitsInFile(width, height) or the pixels are not
+// width x height.
+std::vector<uint8_t> EncodeImageData(int width, int height, std::span<const uint8_t> pixels);
+
+// A whole file. The header names dataOffset and the image data is placed
+// there, after zero bytes; dataOffset below kHeaderSize throws PictureError
+// (use EncodeHeader and EncodeImageData for files laid out by hand).
+std::vector<uint8_t> EncodePicture(const Picture& picture, uint32_t dataOffset = kHeaderSize);
+
+// Reads the header; throws PictureError when the bytes are fewer than a header.
+PictureHeader DecodeHeader(std::span<const uint8_t> file);
+
+// Reads a whole file, checking that its sizes are possible, that every block
+// is complete and that each block's words agree with the header.
+Picture DecodePicture(std::span<const uint8_t> file);
+
+// The EGA values a screen with the default palette shows after loading the
+// record: the entries the record leaves alone keep kDefaultPalette's value.
+EgaPalette ApplyPalette(const PaletteRecord& record);
+
+}  // namespace tavlo::picture

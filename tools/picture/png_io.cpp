@@ -1,0 +1,142 @@
+#include "png_io.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
+
+namespace tavlo::picture {
+
+namespace {
+
+constexpr size_t kSignatureBytes = 8;
+constexpr int kRgbaChannels = 4;
+constexpr int kRgbChannels = 3;
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    auto* errors = static_cast<PngErrorSink*>(png_get_error_ptr(png));
+    std::strncpy(errors->message.data(), message, errors->message.size() - 1);
+    png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// Runs libpng calls. An error inside them returns here through longjmp and
+// leaves as a PngError, so `calls` must own no objects with destructors.
+template <typename Calls>
+void RunGuarded(png_structp png, const PngErrorSink& errors, Calls&& calls) {
+    if (setjmp(png_jmpbuf(png)) != 0) throw PngError(errors.message.data());
+    calls();
+}
+
+std::vector<png_bytep> RowPointers(RasterImage& image) {
+    std::vector<png_bytep> rows(static_cast<size_t>(image.height));
+    const size_t rowBytes = static_cast<size_t>(image.width) * image.channels;
+    for (size_t row = 0; row < rows.size(); ++row) rows[row] = image.samples.data() + row * rowBytes;
+    return rows;
+}
+
+// A libpng write struct and its info struct, destroyed together.
+class PngWriteStruct {
+public:
+    explicit PngWriteStruct(PngErrorSink& errors)
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, IgnorePngWarning)) {
+        if (png_ != nullptr) info_ = png_create_info_struct(png_);
+        if (info_ == nullptr) {
+            png_destroy_write_struct(&png_, nullptr);
+            throw PngError("cannot set up the PNG writer");
+        }
+    }
+    ~PngWriteStruct() { png_destroy_write_struct(&png_, &info_); }
+    PngWriteStruct(const PngWriteStruct&) = delete;
+    PngWriteStruct& operator=(const PngWriteStruct&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+FileHandle OpenForReading(const std::string& path) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw PngError(std::strerror(errno));
+    return file;
+}
+
+void CheckSignature(std::FILE* file) {
+    std::array<png_byte, kSignatureBytes> signature{};
+    if (std::fread(signature.data(), 1, signature.size(), file) != signature.size() ||
+        png_sig_cmp(signature.data(), 0, signature.size()) != 0) {
+        throw PngError("not a PNG file");
+    }
+}
+
+}  // namespace
+
+PngReadStruct::PngReadStruct(PngErrorSink& errors)
+    : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, IgnorePngWarning)) {
+    if (png_ != nullptr) info_ = png_create_info_struct(png_);
+    if (info_ == nullptr) {
+        png_destroy_read_struct(&png_, nullptr, nullptr);
+        throw PngError("cannot set up the PNG reader");
+    }
+}
+
+PngReadStruct::~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
+
+PngReader::PngReader(const std::string& path) : file_(OpenForReading(path)), read_(errors_) {
+    CheckSignature(file_.get());
+    png_structp png = read_.png();
+    png_infop info = read_.info();
+    RunGuarded(png, errors_, [&] {
+        png_init_io(png, file_.get());
+        png_set_sig_bytes(png, kSignatureBytes);
+        png_read_info(png, info);
+    });
+    width_ = static_cast<int>(png_get_image_width(png, info));
+    height_ = static_cast<int>(png_get_image_height(png, info));
+}
+
+RasterImage PngReader::readRgba() {
+    png_structp png = read_.png();
+    png_infop info = read_.info();
+    RunGuarded(png, errors_, [&] {
+        png_set_expand(png);  // palette to RGB, grey below 8 bits to 8 bits, tRNS to alpha
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+    });
+    RasterImage image{width_, height_, kRgbaChannels, {}};
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width_) * kRgbaChannels) {
+        throw PngError("unexpected PNG row layout");
+    }
+    image.samples.resize(static_cast<size_t>(width_) * height_ * kRgbaChannels);
+    std::vector<png_bytep> rows = RowPointers(image);
+    RunGuarded(png, errors_, [&] {
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+    });
+    return image;
+}
+
+void WriteRgbPng(std::FILE* file, const RasterImage& image) {
+    if (image.channels != kRgbChannels) throw PngError("only RGB images are written");
+    PngErrorSink errors;
+    PngWriteStruct write(errors);
+    png_structp png = write.png();
+    png_infop info = write.info();
+    const size_t rowBytes = static_cast<size_t>(image.width) * kRgbChannels;
+    RunGuarded(png, errors, [&] {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int row = 0; row < image.height; ++row) png_write_row(png, image.samples.data() + row * rowBytes);
+        png_write_end(png, nullptr);
+    });
+}
+
+}  // namespace tavlo::picture
