@@ -1,0 +1,57 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "backend.h"
+#include "sdl_input.h"
+#include "sdl_video.h"
+
+namespace tavlo {
+
+// SDL itself, for as long as it lives.
+class SdlLibrary {
+public:
+    SdlLibrary() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0) {}
+    ~SdlLibrary() { SDL_Quit(); }
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+// The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
+// window as it needs; closing the window ends the program with code 1.
+class SdlBackend : public Backend {
+public:
+    static constexpr int kWindowClosed = 1;
+
+    // Opens the window; on failure, nothing and the reason in error.
+    static std::unique_ptr<SdlBackend> Open(std::string& error);
+
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void beginWait(WaitKind kind, const View& view) override;
+    uint8_t nextKey(const View& view) override;
+    void delay(uint16_t milliseconds, const View& view) override;
+    int runCommand(const std::string& command, const View& view) override;
+    int64_t calendarTime() override;
+
+private:
+    SDL_Event waitEvent();
+    // Handles events until the timer or the command being waited for ends.
+    void waitForWake();
+    void handle(const SDL_Event& event);
+
+    std::unique_ptr<SdlVideo> video_;
+    KeyQueue keys_;
+    uint32_t wakeEvent_;
+};
+
+}  // namespace tavlo
