@@ -32,8 +32,7 @@ void StartRow(int16_t step, int16_t y) {
     picY = y;
 }
 
-void PlaceDenomination(const Denomination& denomination, int16_t step) {
-    picX = static_cast<int16_t>(picX + step);
+void AddToAmount(const Denomination& denomination) {
     switch (questionKind) {
         case 0: centsAmount = static_cast<int16_t>(centsAmount + denomination.unitValue); break;
         case 1: dollarsAmount = static_cast<int16_t>(dollarsAmount + denomination.unitValue); break;
@@ -41,6 +40,11 @@ void PlaceDenomination(const Denomination& denomination, int16_t step) {
         // double precision from it and the double-precision value.
         default: moneyAmount = static_cast<float>(static_cast<double>(moneyAmount) + denomination.moneyValue);
     }
+}
+
+void PlaceDenomination(const Denomination& denomination, int16_t step) {
+    picX = static_cast<int16_t>(picX + step);
+    AddToAmount(denomination);
     picFile = denomination.pictureFile;
     ShowBGI();
 }

@@ -33,6 +33,9 @@ int16_t DrawDollarDenomination();
 // Starts a row: picX one step left of the screen, and picY at its top.
 void StartRow(int16_t step, int16_t y);
 
+// Adds the denomination's value to the running question's amount.
+void AddToAmount(const Denomination& denomination);
+
 // Moves one step right, adds the denomination to the running question's
 // amount, and draws its picture there.
 void PlaceDenomination(const Denomination& denomination, int16_t step);

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "fonts/text.h"
+#include "number_text.h"
+#include "platform.h"
+#include "scripted_backend.h"
+
+namespace tavlo {
+namespace {
+
+using testing::MachineFixture;
+
+// Whether the 8 x 16 console cell shows anything but black.
+bool CellHasInk(const Screen& screen, int column, int row) {
+    for (int y = 0; y < kConsoleCellHeight; ++y) {
+        for (int x = 0; x < kConsoleCellWidth; ++x) {
+            if (screen.pixel(column * kConsoleCellWidth + x, row * kConsoleCellHeight + y) != 0) return true;
+        }
+    }
+    return false;
+}
+
+TEST(ConsoleOutput, LineEndsAndTabsPlaceTheCursorOnTheAnswerCell) {
+    MachineFixture fixture;
+    gotoxy(1, 1);
+    for (int i = 0; i < 28; ++i) printf("%c", '\n');
+    for (int i = 0; i < 6; ++i) printf("%c", '\t');
+    const Cell cursor = fixture.machine.console().cursor();
+    EXPECT_EQ(cursor.column, 48);  // column 49, counting from 1
+    EXPECT_EQ(cursor.row, 28);     // row 29: pixel (384, 448)
+}
+
+TEST(ConsoleOutput, NeverScrollsPastTheLastRow) {
+    MachineFixture fixture;
+    gotoxy(5, 30);
+    printf("\n\nA");
+    EXPECT_EQ(fixture.machine.console().cursor().row, 29);
+    EXPECT_TRUE(CellHasInk(fixture.machine.screen(), 0, 29));
+    gotoxy(81, 1);  // off the grid: ignored
+    EXPECT_EQ(fixture.machine.console().cursor().row, 29);
+}
+
+TEST(LineEntry, EchoesFromTheCursorAndEditsWithBackspace) {
+    MachineFixture fixture("12\b5x\b\r");
+    gotoxy(49, 29);
+    char line[128];
+    readline(line, sizeof line);
+    EXPECT_STREQ(line, "15");
+    const Screen& screen = fixture.machine.screen();
+    EXPECT_TRUE(CellHasInk(screen, 48, 28));
+    EXPECT_TRUE(CellHasInk(screen, 49, 28));
+    EXPECT_FALSE(CellHasInk(screen, 50, 28));  // the x, erased again
+    EXPECT_EQ(fixture.backend.calls("readline").back(), R"({"op":"readline","line":"15"})");
+    // The cursor shows during the entry, after the echo.
+    ASSERT_FALSE(fixture.backend.cursors.empty());
+    ASSERT_TRUE(fixture.backend.cursors.back());
+    EXPECT_EQ(fixture.backend.cursors.back()->column, 50);
+}
+
+TEST(LineEntry, TakesBothLineEndsAndIgnoresControlKeys) {
+    MachineFixture fixture(std::string("a\x1b\x01\tb\n", 6));
+    char line[128];
+    readline(line, sizeof line);
+    EXPECT_STREQ(line, "ab");
+}
+
+TEST(LineEntry, RefusesKeysPastTheBufferAndNeverEchoesOutsideItsRow) {
+    std::string keys(10000, '7');
+    keys += '\r';
+    MachineFixture fixture(keys);
+    gotoxy(49, 29);
+    char line[128 + 8];
+    std::memset(line, 'G', sizeof line);
+    readline(line, 128);
+    EXPECT_EQ(std::strlen(line), 127U);
+    EXPECT_EQ(line[128], 'G');  // nothing stored past the terminator
+    const Screen& screen = fixture.machine.screen();
+    for (int row = 0; row < 30; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const bool echoRow = row == 28 && column >= 48;
+            EXPECT_EQ(CellHasInk(screen, column, row), echoRow) << column << ", " << row;
+        }
+    }
+}
+
+TEST(LineEntry, BackspaceAtTheStartDoesNothing) {
+    MachineFixture fixture("\b\b9\r");
+    char line[4];
+    readline(line, sizeof line);
+    EXPECT_STREQ(line, "9");
+}
+
+TEST(NumberText, ReadsWhatPercentFReads) {
+    struct Case {
+        const char* text;
+        size_t length;  // 0: no number
+        float value;
+    };
+    const Case cases[] = {
+        {"5.25 dollars", 4, 5.25F},
+        {"+0.0", 4, 0.0F},
+        {"-0", 2, -0.0F},
+        {"0e3", 3, 0.0F},
+        {"1e", 1, 1.0F},         // an exponent needs digits
+        {"2.5e-1x", 6, 0.25F},
+        {".5", 2, 0.5F},
+        {"7.", 2, 7.0F},
+        {"5.35", 4, 5.35F},      // the nearest single-precision value
+        {"1e30", 4, 1e30F},
+        {"-", 0, 0},
+        {".", 0, 0},
+        {"abc", 0, 0},
+        {"inf", 0, 0},
+        {"nan", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto number = ScanDecimalNumber(c.text);
+        if (c.length == 0) {
+            EXPECT_FALSE(number) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(number) << c.text;
+        EXPECT_EQ(number->length, c.length) << c.text;
+        EXPECT_EQ(number->value, c.value) << c.text;
+        EXPECT_EQ(std::signbit(number->value), std::signbit(c.value)) << c.text;
+    }
+}
+
+TEST(NumberText, ReadsTooLargeANumberAsInfinite) {
+    const auto number = ScanDecimalNumber("1e39");
+    ASSERT_TRUE(number);
+    EXPECT_TRUE(std::isinf(number->value));
+}
+
+TEST(NumberEntry, SkipsBlankLinesAndKeepsTheRestOfTheLineUntilFlushed) {
+    MachineFixture fixture("   \r\r 5.25 dollars\r2\r");
+    float value = -1.0F;
+    EXPECT_EQ(readnumber(&value), 1);
+    EXPECT_EQ(value, 5.25F);
+    EXPECT_EQ(fixture.backend.calls("readnumber").back(), R"({"op":"readnumber","text":"   \n\n 5.25","value":5.25})");
+    flushinput();
+    EXPECT_EQ(readnumber(&value), 1);
+    EXPECT_EQ(value, 2.0F);  // " dollars" did not reach the next reading
+}
+
+TEST(NumberEntry, LeavesTheValueAloneWhenTheLineHoldsNoNumber) {
+    MachineFixture fixture("abc\r");
+    float value = 3.5F;
+    EXPECT_EQ(readnumber(&value), 0);
+    EXPECT_EQ(value, 3.5F);
+    EXPECT_EQ(fixture.backend.calls("readnumber").back(), R"({"op":"readnumber","text":"","value":null})");
+}
+
+TEST(NumberEntry, EchoesEachNewLineInTheSameCell) {
+    MachineFixture fixture("  \r7\r");
+    gotoxy(49, 29);
+    float value = 0;
+    readnumber(&value);
+    const Screen& screen = fixture.machine.screen();
+    EXPECT_TRUE(CellHasInk(screen, 48, 28));
+    EXPECT_FALSE(CellHasInk(screen, 49, 28));
+    EXPECT_FALSE(CellHasInk(screen, 0, 29));  // nothing moved to the next row
+}
+
+TEST(Keyboard, GetchReturnsEveryCodeAsTyped) {
+    std::string keys;
+    for (int code = 0; code < 256; ++code) keys += static_cast<char>(code);
+    MachineFixture fixture(keys);
+    for (int code = 0; code < 256; ++code) ASSERT_EQ(getch(), code);
+    EXPECT_EQ(testing::ExitCodeOf([] { getch(); }), testing::ScriptedBackend::kOutOfKeys);
+}
+
+}  // namespace
+}  // namespace tavlo

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ega.h"
+#include "frame.h"
+#include "image_block.h"
+#include "platform.h"
+#include "scripted_backend.h"
+
+namespace tavlo {
+namespace {
+
+using testing::MachineFixture;
+
+std::vector<uint8_t> SolidBlock(int width, int height, uint8_t color) {
+    return EncodeBlock(width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, color));
+}
+
+TEST(ImageSize, FollowsTheBlockFormulaAndCapsAtTheSixteenBitLimit) {
+    struct Case {
+        int left, top, right, bottom;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 89, 89, 4326},          // 90 x 90
+        {0, 0, 309, 139, 21846},       // 310 x 140
+        {0, 0, 639, 96, 31046},        // a full-width strip of 97 rows
+        {89, 89, 0, 0, 4326},          // corners in either order
+        {0, 0, 0, 0, 10},              // one pixel: one byte per plane
+        {0, 0, 463, 280, 65198},       // the widest block of 281 rows
+        {0, 0, 471, 280, 0xFFFF},      // one byte more per plane row: too large
+        {0, 0, 639, 479, 0xFFFF},      // the whole screen
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(imagesize(c.left, c.top, c.right, c.bottom), c.expected) << c.right << " x " << c.bottom;
+    }
+}
+
+TEST(ImageBlock, EncodesPlanesWithTheLeftmostPixelInBitSeven) {
+    const std::vector<uint8_t> pixels = {1, 2, 4, 8, 15, 0, 0, 0, 9};
+    const auto block = EncodeBlock(9, 1, pixels);
+    ASSERT_EQ(block.size(), imagesize(0, 0, 8, 0));
+    EXPECT_EQ(block[0], 8);  // width - 1
+    EXPECT_EQ(block[2], 0);  // height - 1
+    // Plane 0 of the row: pixels 0, 4 and 8 have bit 0 set.
+    EXPECT_EQ(block[4], 0b10001000);
+    EXPECT_EQ(block[5], 0b10000000);
+    // Plane 3: pixels 3, 4 and 8.
+    EXPECT_EQ(block[10], 0b00011000);
+    EXPECT_EQ(block[11], 0b10000000);
+    const auto decoded = DecodeBlock(block);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixels, pixels);
+}
+
+struct PutCase {
+    int x, y, width, height;
+    bool drawn;
+};
+
+class PutImage : public ::testing::TestWithParam<PutCase> {};
+
+TEST_P(PutImage, RefusesBlocksLeftOfAboveOrPastTheRightEdge) {
+    const PutCase c = GetParam();
+    MachineFixture fixture;
+    const auto block = SolidBlock(c.width, c.height, 5);
+    putimage(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), block, COPY_PUT);
+    const Screen& screen = fixture.machine.screen();
+    int painted = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) painted += screen.pixel(x, y) == 5;
+    }
+    const int visibleRows = c.drawn ? std::max(0, std::min(c.height, kScreenHeight - c.y)) : 0;
+    EXPECT_EQ(painted, c.width * visibleRows);
+    ASSERT_EQ(fixture.backend.calls("putimage").size(), 1U);
+    EXPECT_NE(fixture.backend.calls("putimage")[0].find(c.drawn ? "\"drawn\":true" : "\"drawn\":false"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PutImage,
+                         ::testing::Values(PutCase{0, 0, 90, 90, true},       // top-left corner
+                                           PutCase{550, 10, 90, 20, true},    // right edge at 639 exactly
+                                           PutCase{551, 10, 90, 20, false},   // right edge at 640
+                                           PutCase{-1, 10, 20, 20, false},    // left of the screen
+                                           PutCase{10, -1, 20, 20, false},    // above the screen
+                                           PutCase{10, 470, 20, 20, true},    // rows past 479 cut off
+                                           PutCase{10, 480, 20, 20, true}));  // nothing left to show
+
+TEST(PutImage, ReplacesEveryPixelUnderTheBlockWithItsOwn) {
+    MachineFixture fixture;
+    fixture.machine.screen().fillRect(0, 0, 40, 40, 9);
+    std::vector<uint8_t> pixels(16 * 16, 0);
+    pixels[17] = 3;
+    putimage(8, 8, EncodeBlock(16, 16, pixels), COPY_PUT);
+    const Screen& screen = fixture.machine.screen();
+    EXPECT_EQ(screen.pixel(8, 8), 0);  // black in the block covers the old colour
+    EXPECT_EQ(screen.pixel(9, 9), 3);
+    EXPECT_EQ(screen.pixel(24, 24), 9);  // just outside: untouched
+    EXPECT_EQ(screen.pixel(7, 8), 9);
+}
+
+TEST(PutImage, RefusesABlockShorterThanItsWordsSay) {
+    MachineFixture fixture;
+    auto block = SolidBlock(16, 16, 5);
+    block.resize(block.size() - 10);
+    putimage(0, 0, block, COPY_PUT);
+    EXPECT_EQ(fixture.machine.screen().pixel(0, 0), 0);
+    EXPECT_NE(fixture.backend.calls("putimage")[0].find("\"drawn\":false"), std::string::npos);
+}
+
+PaletteRecord Record(uint8_t count, std::initializer_list<int> colors) {
+    PaletteRecord record;
+    record.count = count;
+    int entry = 0;
+    for (const int color : colors) record.colors[entry++] = static_cast<int8_t>(color);
+    return record;
+}
+
+TEST(SetAllPalette, SetsTheCountedEntriesAndSkipsNegativeOnes) {
+    struct Case {
+        uint8_t count;
+        EgaPalette expected;
+    };
+    const auto record = [](uint8_t count) {
+        return Record(count, {10, -1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -5, 24, 25});
+    };
+    const Case cases[] = {
+        {0, kDefaultPalette},
+        {3, {10, 1, 12, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
+        {16, {10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 61, 24, 25}},
+        {20, {10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 61, 24, 25}},
+    };
+    for (const Case& c : cases) {
+        MachineFixture fixture;
+        setallpalette(record(c.count));
+        EXPECT_EQ(fixture.machine.screen().palette(), c.expected) << "count " << int(c.count);
+    }
+}
+
+TEST(SetAllPalette, RecoloursWhatIsAlreadyOnTheScreen) {
+    MachineFixture fixture;
+    putimage(0, 0, SolidBlock(8, 8, 4), COPY_PUT);
+    std::vector<uint32_t> before;
+    ComposeFrame(fixture.machine.view(), before);
+    EXPECT_EQ(before[0], 0xAA0000U);  // entry 4 is red by default
+    setallpalette(Record(5, {-1, -1, -1, -1, 63}));
+    std::vector<uint32_t> after;
+    ComposeFrame(fixture.machine.view(), after);
+    EXPECT_EQ(after[0], 0xFFFFFFU);
+    EXPECT_EQ(after[8], 0x000000U);  // entry 0 kept
+}
+
+TEST(EgaColours, MapRgbBitsToStrongAndWeakChannels) {
+    EXPECT_EQ(EgaToRgb(0), 0x000000U);
+    EXPECT_EQ(EgaToRgb(1), 0x0000AAU);
+    EXPECT_EQ(EgaToRgb(20), 0xAA5500U);  // brown
+    EXPECT_EQ(EgaToRgb(56), 0x555555U);
+    EXPECT_EQ(EgaToRgb(57), 0x5555FFU);
+    EXPECT_EQ(EgaToRgb(63), 0xFFFFFFU);
+}
+
+TEST(OutTextXY, ChangesOnlyPixelsToTheTextColourAndTracesTheStyleInForce) {
+    MachineFixture fixture;
+    Screen& screen = fixture.machine.screen();
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) screen.setPixel(x, y, static_cast<uint8_t>((x + y) % 3));
+    }
+    const Screen before = screen;
+    setcolor(14);
+    settextstyle(2, 0, 6);
+    outtextxy(100, 100, "HOW MANY");
+    int changed = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) == before.pixel(x, y)) continue;
+            ++changed;
+            EXPECT_EQ(screen.pixel(x, y), 14);
+        }
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(fixture.backend.calls("outtextxy").back(),
+              R"({"op":"outtextxy","x":100,"y":100,"text":"HOW MANY","color":14,"font":2,"size":6})");
+}
+
+TEST(TextHeight, IsEightTimesTheSizeForTheBitmapFont) {
+    MachineFixture fixture;
+    settextstyle(0, 0, 6);
+    EXPECT_EQ(textheight("H"), 48);
+    settextstyle(0, 0, 2);
+    EXPECT_EQ(textheight("H"), 16);
+}
+
+TEST(Random, IsTheLinearCongruentialGeneratorOnBitsSixteenToThirty) {
+    MachineFixture fixture;
+    srand(1);
+    // 1 x 22695477 + 1 = 22695478, whose bits 16 to 30 are 346.
+    EXPECT_EQ(rand(), 346);
+    uint32_t state = 22695478U;
+    for (int i = 0; i < 1000; ++i) {
+        state = state * 22695477U + 1U;
+        ASSERT_EQ(rand(), static_cast<int16_t>((state >> 16) & 0x7FFF));
+    }
+    srand(1);
+    EXPECT_EQ(rand(), 346);  // seeding again starts the sequence again
+}
+
+TEST(CloseGraph, TurnsTheDisplayIntoTheTextScreen) {
+    MachineFixture fixture;
+    closegraph();
+    EXPECT_EQ(fixture.machine.screen().mode(), Screen::Mode::Text);
+    EXPECT_EQ(fixture.machine.screen().width(), 640);
+    EXPECT_EQ(fixture.machine.screen().height(), 400);
+    putimage(0, 0, SolidBlock(8, 8, 4), COPY_PUT);
+    EXPECT_EQ(fixture.machine.screen().pixel(0, 0), 0);  // no graphics on the text screen
+}
+
+}  // namespace
+}  // namespace tavlo
