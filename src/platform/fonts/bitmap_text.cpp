@@ -1,0 +1,41 @@
+#include "bitmap_text.h"
+
+#include "font_tables.h"
+#include "text.h"
+
+namespace tavlo {
+namespace {
+
+constexpr int kBitmapGlyphWidth = 8;
+
+bool IsSet(uint8_t row, int column) { return (row & (0x80 >> column)) != 0; }
+
+void DrawBitmapGlyph(Screen& screen, int left, int top, const uint8_t* rows, int height, uint8_t color, int size) {
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < kBitmapGlyphWidth; ++column)
+            if (IsSet(rows[row], column)) screen.fillRect(left + column * size, top + row * size, size, size, color);
+}
+
+}  // namespace
+
+int BitmapTextWidth(std::string_view text, int size) {
+    return static_cast<int>(text.size()) * kBitmapGlyphWidth * size;
+}
+
+int BitmapTextHeight(int size) { return font_tables::kBitmapGlyphHeight * size; }
+
+void DrawBitmapText(Screen& screen, int x, int y, std::string_view text, uint8_t color, int size) {
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        DrawBitmapGlyph(screen, x, y, font_tables::kBitmap8x8[code], font_tables::kBitmapGlyphHeight, color, size);
+        x += kBitmapGlyphWidth * size;
+    }
+}
+
+void DrawConsoleGlyph(Screen& screen, int left, int top, uint8_t code, uint8_t foreground, uint8_t background) {
+    screen.fillRect(left, top, kConsoleCellWidth, kConsoleCellHeight, background);
+    DrawBitmapGlyph(screen, left, top, font_tables::kConsole8x16[code], font_tables::kConsoleGlyphHeight, foreground,
+                    1);
+}
+
+}  // namespace tavlo
