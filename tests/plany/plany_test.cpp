@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <ostream>
 
 namespace plany_test {
 namespace {
@@ -62,6 +63,8 @@ struct FixtureFormat {
     std::uint32_t sample_rate;
     std::uint16_t bits_per_sample;
 };
+
+void PrintTo(const FixtureFormat& format, std::ostream* out) { *out << format.name; }
 
 // A distinct, never-silent pattern per frame and channel, so that a dropped,
 // repeated or swapped frame or channel shows up.
@@ -140,6 +143,8 @@ struct BadRequest {
     std::function<std::vector<std::string>(const ScratchFolder&)> arguments;
     const char* message_says;
 };
+
+void PrintTo(const BadRequest& request, std::ostream* out) { *out << request.name; }
 
 class PlanyRefuses : public testing::TestWithParam<BadRequest> {};
 

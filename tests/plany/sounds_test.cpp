@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <span>
 
 namespace plany_test {
@@ -52,6 +53,8 @@ struct SoundShape {
     const char* name;
     double seconds;
 };
+
+void PrintTo(const SoundShape& shape, std::ostream* out) { *out << shape.name; }
 
 class PlanySounds : public testing::TestWithParam<SoundShape> {};
 
