@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 
 #include "fonts/text.h"
@@ -119,6 +120,11 @@ void Machine::gotoxy(int16_t column, int16_t row) {
 
 void Machine::write(std::string_view text) {
     for (const char c : text) console_.write(c);
+    // The text screen is also the terminal's: what is written there after
+    // the graphics screen has closed goes to standard error too.
+    if (screen_.mode() != Screen::Mode::Text || text.empty()) return;
+    std::cerr << text << std::flush;
+    errorLineOpen_ = text.back() != '\n';
 }
 
 std::string Machine::readline(size_t maxLength) {
@@ -166,6 +172,7 @@ void Machine::delay(uint16_t milliseconds) {
 }
 
 void Machine::exit(int16_t code) {
+    if (errorLineOpen_) std::cerr << std::endl;
     trace([&] { return JsonLine("exit").number("code", code); });
     throw ProgramExit{code};
 }

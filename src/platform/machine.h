@@ -71,6 +71,7 @@ private:
     int16_t direction_ = 0;
     int16_t size_ = 1;
     uint32_t randomState_ = 0;
+    bool errorLineOpen_ = false;
 };
 
 // Makes a machine the active one for as long as it lives.

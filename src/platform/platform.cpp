@@ -49,11 +49,7 @@ int16_t printf(const char* format, ...) {
     std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1);
     std::vsnprintf(text.data(), text.size(), format, arguments);
     va_end(arguments);
-    Machine& machine = CurrentMachine();
-    machine.write({text.data(), text.size() - 1});
-    // The text screen is also the terminal's: what is written there after
-    // the graphics screen has closed goes to standard error too.
-    if (machine.screen().mode() == Screen::Mode::Text) std::cerr << text.data() << std::flush;
+    CurrentMachine().write({text.data(), text.size() - 1});
     return static_cast<int16_t>(length);
 }
 
