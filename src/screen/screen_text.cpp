@@ -46,6 +46,8 @@ void PressAnyKey() {
     penY = 460;
     PrintAt(penX, penY, "%s", kPressAnyKeyText);
     WaitKey();
+    // Drawing the line again in black erases it, and also leaves black
+    // strokes on any picture under it. That is meant.
     setcolor(0);
     penX = 140;
     penY = 460;

@@ -75,6 +75,8 @@ SDL_Event SdlBackend::waitEvent() {
     return event;
 }
 
+// Keys typed meanwhile are kept for the next key read, as a keyboard buffer
+// would keep them.
 void SdlBackend::waitForWake() {
     for (SDL_Event event = waitEvent(); event.type != wakeEvent_; event = waitEvent()) handle(event);
 }
