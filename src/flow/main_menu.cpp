@@ -21,26 +21,24 @@ int16_t graphicsMode = 0;
 
 constexpr int16_t kQuestionsPerGame = 10;
 
+// Four lines, 20 pixels apart, from y 200 down.
+void DrawChoiceColumn(int16_t color, int16_t x, const char* const (&texts)[4]) {
+    setcolor(color);
+    for (int16_t i = 0; i < 4; ++i) {
+        penX = x;
+        penY = static_cast<int16_t>(200 + 20 * i);
+        PrintAt(penX, penY, "%s", texts[i]);
+    }
+}
+
 void DrawMenu() {
     settextstyle(2, 0, 6);
     setcolor(11);
     penX = 250;
     penY = 160;
     PrintAt(penX, penY, "MAKE A CHOICE");
-    setcolor(14);
-    const char* numbers[] = {"1", "2", "3", "4"};
-    for (int16_t i = 0; i < 4; ++i) {
-        penX = 250;
-        penY = static_cast<int16_t>(200 + 20 * i);
-        PrintAt(penX, penY, "%s", numbers[i]);
-    }
-    setcolor(15);
-    const char* choices[] = {"COUNT CENTS", "COUNT DOLLARS", "COUNT DOLLARS AND CENTS", "QUIT"};
-    for (int16_t i = 0; i < 4; ++i) {
-        penX = 275;
-        penY = static_cast<int16_t>(200 + 20 * i);
-        PrintAt(penX, penY, "%s", choices[i]);
-    }
+    DrawChoiceColumn(14, 250, {"1", "2", "3", "4"});
+    DrawChoiceColumn(15, 275, {"COUNT CENTS", "COUNT DOLLARS", "COUNT DOLLARS AND CENTS", "QUIT"});
 }
 
 // A choice key already held in lastKey, left by the title screen or the
