@@ -1,5 +1,7 @@
 #include "bitmap_text.h"
 
+#include <algorithm>
+
 #include "font_tables.h"
 #include "text.h"
 
@@ -8,12 +10,22 @@ namespace {
 
 constexpr int kBitmapGlyphWidth = 8;
 
+// Fills the part of the rectangle that lies on the screen.
+void FillOnScreen(Screen& screen, int x, int y, int width, int height, uint8_t color) {
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + width, screen.width());
+    const int bottom = std::min(y + height, screen.height());
+    if (left < right && top < bottom) screen.fillRect(left, top, right - left, bottom - top, color);
+}
+
 bool IsSet(uint8_t row, int column) { return (row & (0x80 >> column)) != 0; }
 
 void DrawBitmapGlyph(Screen& screen, int left, int top, const uint8_t* rows, int height, uint8_t color, int size) {
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < kBitmapGlyphWidth; ++column)
-            if (IsSet(rows[row], column)) screen.fillRect(left + column * size, top + row * size, size, size, color);
+            if (IsSet(rows[row], column))
+                FillOnScreen(screen, left + column * size, top + row * size, size, size, color);
 }
 
 }  // namespace
@@ -33,7 +45,7 @@ void DrawBitmapText(Screen& screen, int x, int y, std::string_view text, uint8_t
 }
 
 void DrawConsoleGlyph(Screen& screen, int left, int top, uint8_t code, uint8_t foreground, uint8_t background) {
-    screen.fillRect(left, top, kConsoleCellWidth, kConsoleCellHeight, background);
+    FillOnScreen(screen, left, top, kConsoleCellWidth, kConsoleCellHeight, background);
     DrawBitmapGlyph(screen, left, top, font_tables::kConsole8x16[code], font_tables::kConsoleGlyphHeight, foreground,
                     1);
 }

@@ -111,8 +111,8 @@ int StrokeTextWidth(std::string_view text, int size) {
 
 int StrokeTextHeight(int size) {
     const Ratio scale = ScaleFor(size).y;
-    return scale.apply(kStrokeMetrics.baseline - kStrokeMetrics.top) - scale.apply(kStrokeMetrics.capTop - kStrokeMetrics.top) +
-           1;
+    return scale.apply(kStrokeMetrics.baseline - kStrokeMetrics.top) -
+           scale.apply(kStrokeMetrics.capTop - kStrokeMetrics.top) + 1;
 }
 
 }  // namespace tavlo
