@@ -41,21 +41,21 @@ constexpr PaletteRecord kMoneyPalette = {
     kPaletteSize,
     {
         0,   //  0 black: the background around every coin and note
-        1,   //  1 navy: lines and numerals of the $5 and $10 notes
+        1,   //  1 navy: frame, portrait and lettering of the $5 and $10 notes
         42,  //  2 leaf green: the $20 note
-        16,  //  3 dark green: lines and numerals of the $20 note
+        16,  //  3 dark green: frame, portrait and lettering of the $20 note
         4,   //  4 red: the $50 note
         29,  //  5 violet: the $10 note
-        20,  //  6 brown: the cent, the $100 note, shading on gold
+        20,  //  6 brown: the cent, the $100 note, lines on gold
         7,   //  7 silver: nickel, dime, quarter and the two-dollar ring
-        56,  //  8 dark grey: lines and numerals on silver
+        56,  //  8 dark grey: edges, lines and numerals on silver
         57,  //  9 light blue (default): the $5 note
         38,  // 10 gold: the loonie, the two-dollar centre, light on copper
         59,  // 11 light cyan (default)
-        60,  // 12 light red (default): light parts of the $50 note
-        32,  // 13 maroon: lines on copper, the $50 and $100 notes
+        60,  // 12 light red (default): lettering of the $50 note
+        32,  // 13 maroon: lines on copper, frame and portrait of the $50 and $100 notes
         62,  // 14 yellow (default): light on gold
-        63,  // 15 white (default): light on silver, note panels
+        63,  // 15 white (default): light on silver, portraits and numerals of notes
     },
 };
 
