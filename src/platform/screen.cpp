@@ -15,6 +15,7 @@ void Screen::fillRect(int x, int y, int width, int height, uint8_t color) {
     const int top = std::max(y, 0);
     const int right = std::min(x + width, width_);
     const int bottom = std::min(y + height, height_);
+    if (left >= right) return;
     for (int row = top; row < bottom; ++row) {
         std::fill(pixels_.begin() + row * width_ + left, pixels_.begin() + row * width_ + right, color & 0x0F);
     }

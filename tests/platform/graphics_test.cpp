@@ -217,3 +217,26 @@ TEST(CloseGraph, TurnsTheDisplayIntoTheTextScreen) {
 
 }  // namespace
 }  // namespace tavlo
+
+namespace tavlo {
+namespace {
+
+TEST(Screen, FillRectCutsRectanglesPartlyOrWhollyOffTheScreen) {
+    Screen screen;
+    screen.enterGraphicsMode();
+    screen.fillRect(630, 470, 20, 20, 3);   // partly off at the bottom right
+    screen.fillRect(700, 10, 20, 20, 4);    // wholly off on the right
+    screen.fillRect(10, 500, 20, 20, 4);    // wholly below
+    screen.fillRect(-30, -30, 20, 20, 4);   // wholly above and left
+    int painted = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            painted += screen.pixel(x, y) != 0;
+            if (screen.pixel(x, y) != 0) EXPECT_EQ(screen.pixel(x, y), 3);
+        }
+    }
+    EXPECT_EQ(painted, 10 * 10);
+}
+
+}  // namespace
+}  // namespace tavlo
