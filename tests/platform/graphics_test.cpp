@@ -231,8 +231,9 @@ TEST(Screen, FillRectCutsRectanglesPartlyOrWhollyOffTheScreen) {
     int painted = 0;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
-            painted += screen.pixel(x, y) != 0;
-            if (screen.pixel(x, y) != 0) EXPECT_EQ(screen.pixel(x, y), 3);
+            if (screen.pixel(x, y) == 0) continue;
+            ++painted;
+            EXPECT_EQ(screen.pixel(x, y), 3);
         }
     }
     EXPECT_EQ(painted, 10 * 10);
