@@ -11,17 +11,6 @@ bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsTypable(uint8_t key) { return key >= 32 && key <= 126; }
 
-class TypingFlag {
-public:
-    explicit TypingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TypingFlag() { flag_ = false; }
-    TypingFlag(const TypingFlag&) = delete;
-    TypingFlag& operator=(const TypingFlag&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 Console::Console(Screen& screen) : screen_(screen) { reset(); }
@@ -79,7 +68,6 @@ std::string Console::readLine(size_t maxLength, const KeySource& nextKey) {
 }
 
 std::string Console::typeLine(size_t maxLength, const KeySource& nextKey) {
-    TypingFlag typing(typing_);
     std::string line;
     for (;;) {
         const uint8_t key = nextKey();

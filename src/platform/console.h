@@ -32,8 +32,9 @@ public:
     void gotoxy(int column, int row);
     void write(char c);
     Cell cursor() const { return cursor_; }
-    // The cursor to show, while a line is being typed.
+    // The cursor to show: only while an answer is being typed.
     std::optional<Cell> visibleCursor() const;
+    void showCursor(bool shown) { typing_ = shown; }
 
     // A typed line of at most maxLength characters, echoed from the cursor.
     // A line still pending from an earlier number reading is taken first.

@@ -127,7 +127,24 @@ void Machine::write(std::string_view text) {
     errorLineOpen_ = text.back() != '\n';
 }
 
+namespace {
+
+// Shows the console cursor for as long as it lives.
+class ShownCursor {
+public:
+    explicit ShownCursor(Console& console) : console_(console) { console_.showCursor(true); }
+    ~ShownCursor() { console_.showCursor(false); }
+    ShownCursor(const ShownCursor&) = delete;
+    ShownCursor& operator=(const ShownCursor&) = delete;
+
+private:
+    Console& console_;
+};
+
+}  // namespace
+
 std::string Machine::readline(size_t maxLength) {
+    const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Line, view());
     std::string line = console_.readLine(maxLength, [this] { return nextKey(); });
     trace([&] { return JsonLine("readline").text("line", line); });
@@ -135,6 +152,7 @@ std::string Machine::readline(size_t maxLength) {
 }
 
 Console::NumberReading Machine::readnumber() {
+    const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Number, view());
     auto reading = console_.readNumber([this] { return nextKey(); });
     trace([&] { return JsonLine("readnumber").text("text", reading.consumed).number("value", reading.value); });

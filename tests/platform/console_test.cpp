@@ -55,7 +55,11 @@ TEST(LineEntry, EchoesFromTheCursorAndEditsWithBackspace) {
     EXPECT_TRUE(CellHasInk(screen, 49, 28));
     EXPECT_FALSE(CellHasInk(screen, 50, 28));  // the x, erased again
     EXPECT_EQ(fixture.backend.calls("readline").back(), R"({"op":"readline","line":"15"})");
-    // The cursor shows during the entry, after the echo.
+    // The cursor shows as the entry starts, and then after the echo.
+    ASSERT_EQ(fixture.backend.cursorsAtWait.size(), 1U);
+    ASSERT_TRUE(fixture.backend.cursorsAtWait[0]);
+    EXPECT_EQ(fixture.backend.cursorsAtWait[0]->column, 48);
+    EXPECT_EQ(fixture.backend.cursorsAtWait[0]->row, 28);
     ASSERT_FALSE(fixture.backend.cursors.empty());
     ASSERT_TRUE(fixture.backend.cursors.back());
     EXPECT_EQ(fixture.backend.cursors.back()->column, 50);
@@ -165,6 +169,14 @@ TEST(NumberEntry, EchoesEachNewLineInTheSameCell) {
     EXPECT_TRUE(CellHasInk(screen, 48, 28));
     EXPECT_FALSE(CellHasInk(screen, 49, 28));
     EXPECT_FALSE(CellHasInk(screen, 0, 29));  // nothing moved to the next row
+}
+
+TEST(Keyboard, ShowsNoCursorWhileWaitingForAKey) {
+    MachineFixture fixture("a");
+    getch();
+    ASSERT_EQ(fixture.backend.cursorsAtWait.size(), 1U);
+    EXPECT_FALSE(fixture.backend.cursorsAtWait[0]);
+    EXPECT_FALSE(fixture.backend.cursors[0]);
 }
 
 TEST(Keyboard, GetchReturnsEveryCodeAsTyped) {

@@ -17,7 +17,10 @@ public:
 
     explicit ScriptedBackend(std::string keys = "") : keys_(std::move(keys)) {}
 
-    void beginWait(WaitKind kind, const View& /*view*/) override { waits.push_back(kind); }
+    void beginWait(WaitKind kind, const View& view) override {
+        waits.push_back(kind);
+        cursorsAtWait.push_back(view.cursor);
+    }
     uint8_t nextKey(const View& view) override {
         cursors.push_back(view.cursor);
         if (position_ == keys_.size()) throw ProgramExit{kOutOfKeys};
@@ -42,6 +45,7 @@ public:
     std::vector<std::string> trace;
     std::vector<WaitKind> waits;
     std::vector<std::optional<Cell>> cursors;
+    std::vector<std::optional<Cell>> cursorsAtWait;
 
 private:
     std::string keys_;
