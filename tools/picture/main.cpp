@@ -57,13 +57,7 @@ Picture ReadPicture(const std::string& path) {
 RasterImage ReadPngForPicture(const std::string& path) {
     try {
         PngReader reader(path);
-        if (!FitsInFile(reader.width(), reader.height())) {
-            const std::string size = std::to_string(reader.width()) + "x" + std::to_string(reader.height());
-            throw FileError(path, "a " + size + " picture cannot be stored: pictures are at most " +
-                                      std::to_string(kMaxWidth) + "x" + std::to_string(kMaxHeight) + ", and one of " +
-                                      std::to_string(kLastSingleBlockRow + 1) +
-                                      " rows or fewer must fit in a block under 65,536 bytes");
-        }
+        if (auto problem = SizeProblem(reader.width(), reader.height())) throw FileError(path, *problem);
         return reader.readRgba();
     } catch (const PngError& error) {
         throw FileError(path, error.what());

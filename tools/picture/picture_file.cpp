@@ -37,17 +37,6 @@ std::string SizeText(int width, int height) { return std::to_string(width) + "x"
 
 bool IsSingleBlock(int height) { return height <= kLastSingleBlockRow + 1; }
 
-std::optional<std::string> SizeProblem(int width, int height) {
-    if (width < 1 || height < 1 || width > kMaxWidth || height > kMaxHeight) {
-        return "picture size " + SizeText(width, height) + " is outside 1x1 to " + SizeText(kMaxWidth, kMaxHeight);
-    }
-    if (IsSingleBlock(height) && ImageSize(0, 0, width - 1, height - 1) == kImageSizeTooLarge) {
-        return "a " + SizeText(width, height) + " picture needs a single block of " +
-               std::to_string(BlockLength(width, height)) + " bytes, 65,536 or more";
-    }
-    return std::nullopt;
-}
-
 void CheckSize(int width, int height) {
     if (auto problem = SizeProblem(width, height)) throw PictureError(*problem);
 }
@@ -80,7 +69,16 @@ StripLayout StripLayoutFor(int width, int height) {
     return layout;
 }
 
-bool FitsInFile(int width, int height) { return !SizeProblem(width, height); }
+std::optional<std::string> SizeProblem(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxWidth || height > kMaxHeight) {
+        return "picture size " + SizeText(width, height) + " is outside 1x1 to " + SizeText(kMaxWidth, kMaxHeight);
+    }
+    if (IsSingleBlock(height) && ImageSize(0, 0, width - 1, height - 1) == kImageSizeTooLarge) {
+        return "a " + SizeText(width, height) + " picture needs a single block of " +
+               std::to_string(BlockLength(width, height)) + " bytes, 65,536 or more";
+    }
+    return std::nullopt;
+}
 
 std::array<uint8_t, kHeaderSize> EncodeHeader(const PictureHeader& header) {
     std::array<uint8_t, kHeaderSize> bytes{};

@@ -2,8 +2,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ega.h"
@@ -77,9 +79,11 @@ struct StripLayout {
 };
 StripLayout StripLayoutFor(int width, int height);
 
-// True when a picture of this size can be stored: within the screen and, for
-// a single block, under 65,536 bytes.
-bool FitsInFile(int width, int height);
+// Why a picture of this size cannot be stored, or nothing when it can: it
+// must lie within the screen and, as a single block, take under 65,536 bytes.
+std::optional<std::string> SizeProblem(int width, int height);
+
+inline bool FitsInFile(int width, int height) { return !SizeProblem(width, height); }
 
 // Thrown for anything that is not a well-formed picture file, or a picture
 // that cannot be stored in one.
