@@ -36,6 +36,11 @@ KeyQueue::Action KeyQueue::takeKeyDown(const SDL_KeyboardEvent& key) {
     if (code == SDLK_F11 || (isEnter && (key.keysym.mod & KMOD_ALT) != 0)) {
         return key.repeat ? Action::None : Action::ToggleFullscreen;
     }
+    // Control with a letter types its control character (Ctrl-C is 3),
+    // which is only a key like any other here.
+    if ((key.keysym.mod & KMOD_CTRL) != 0 && code >= SDLK_a && code <= SDLK_z) {
+        keys_.push_back(static_cast<uint8_t>(code - SDLK_a + 1));
+    }
     if (isEnter) keys_.push_back(13);
     if (code == SDLK_BACKSPACE) keys_.push_back(8);
     if (code == SDLK_ESCAPE) keys_.push_back(27);

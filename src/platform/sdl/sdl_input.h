@@ -7,7 +7,8 @@
 namespace tavlo {
 
 // Turns keyboard events into the program's character codes: typed text as
-// its characters (Latin-1 only), and Enter 13, Backspace 8 and Esc 27.
+// its characters (Latin-1 only), Enter 13, Backspace 8, Esc 27, and
+// Control with a letter as its control character.
 class KeyQueue {
 public:
     enum class Action { None, ToggleFullscreen };
