@@ -58,7 +58,8 @@ SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video)
 
 SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
 
-void SdlBackend::beginWait(WaitKind /*kind*/, const View& view) { video_->present(view); }
+// Each wait shows the screen as it blocks, so nothing is shown twice.
+void SdlBackend::beginWait(WaitKind /*kind*/, const View& /*view*/) {}
 
 void SdlBackend::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
@@ -87,7 +88,8 @@ uint8_t SdlBackend::nextKey(const View& view) {
     return keys_.pop();
 }
 
-void SdlBackend::delay(uint16_t milliseconds, const View& /*view*/) {
+void SdlBackend::delay(uint16_t milliseconds, const View& view) {
+    video_->present(view);
     WakeTimer timer(milliseconds, wakeEvent_);
     if (!timer.started()) {
         SDL_Delay(milliseconds);
@@ -96,7 +98,8 @@ void SdlBackend::delay(uint16_t milliseconds, const View& /*view*/) {
     waitForWake();
 }
 
-int SdlBackend::runCommand(const std::string& command, const View& /*view*/) {
+int SdlBackend::runCommand(const std::string& command, const View& view) {
+    video_->present(view);
     ChildProcess child(command, wakeEvent_);
     if (!child.started()) return -1;
     waitForWake();
