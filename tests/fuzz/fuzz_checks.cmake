@@ -1,0 +1,13 @@
+# The checks the fuzzers run, as a library of their own: the fuzzers call
+# them from libFuzzer, and the reliability tests replay the seed corpus and
+# every saved finding through them in the ordinary build.
+if(NOT TARGET tavlo_fuzz_checks)
+  set(tavlo_fuzz_dir "${CMAKE_CURRENT_LIST_DIR}")
+  add_library(tavlo_fuzz_checks STATIC
+    "${tavlo_fuzz_dir}/fuzz_support.cpp"
+    "${tavlo_fuzz_dir}/picture_check.cpp"
+    "${tavlo_fuzz_dir}/answer_line_check.cpp"
+    "${tavlo_fuzz_dir}/answer_number_check.cpp")
+  target_include_directories(tavlo_fuzz_checks PUBLIC "${tavlo_fuzz_dir}")
+  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_picture_codec)
+endif()
