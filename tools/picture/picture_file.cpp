@@ -50,11 +50,14 @@ void ReadBlock(std::span<const uint8_t> file, size_t offset, int blockRows, int 
         throw PictureError(name + " needs " + std::to_string(length) + " bytes at offset " + std::to_string(offset) +
                            " but the file is " + std::to_string(file.size()) + " bytes");
     }
-    const auto block = DecodeBlock(file.subspan(offset, length));
-    if (block->width != picture.width || block->height != blockRows) {
-        throw PictureError(name + " is " + SizeText(block->width, block->height) + " but the header needs " +
+    // The words are checked before the pixels are read: a block may claim
+    // more than the bytes the header gives it.
+    const auto size = BlockDimensions(file.subspan(offset, length));
+    if (size->width != picture.width || size->height != blockRows) {
+        throw PictureError(name + " is " + SizeText(size->width, size->height) + " but the header needs " +
                            SizeText(picture.width, blockRows));
     }
+    const auto block = DecodeBlock(file.subspan(offset, length));
     const int rows = std::min(blockRows, picture.height - firstRow);
     std::copy_n(block->pixels.begin(), static_cast<size_t>(rows) * picture.width,
                 picture.pixels.begin() + static_cast<ptrdiff_t>(firstRow) * picture.width);
