@@ -1,0 +1,57 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "subprocess.h"
+#include "temp_folder.h"
+#include "x_display.h"
+
+namespace tavlo::reliability {
+
+// The game in its window on a test display, started in a data folder with
+// the given PATH, its standard error kept.
+class WindowGame {
+public:
+    WindowGame(const std::string& display, const std::filesystem::path& dataFolder, const std::string& path);
+
+    pid_t pid() const { return game_->pid(); }
+    // Whether its window appeared within the limit.
+    bool waitForWindow(std::chrono::milliseconds limit);
+    // Types X key names ("x", "1", "Return") into the window.
+    bool type(const std::vector<std::string>& keys);
+    // Whether it has been asleep, waiting, for a while within the limit.
+    bool waitUntilWaiting(std::chrono::milliseconds limit);
+    void requestClose();
+    void terminate() const;
+    std::optional<int> waitForEnd(std::chrono::milliseconds limit) { return game_->waitFor(limit); }
+    std::string errors() const;
+    std::string describeWindows() { return display_ + ": " + x_.describeWindows(); }
+
+private:
+    std::string display_;
+    TempFolder folder_;
+    std::unique_ptr<Subprocess> game_;
+    XConnection x_;
+    std::optional<unsigned long> window_;
+};
+
+// A plany of the tests' own, put first on PATH: it writes its arguments and
+// process number to a file, then sleeps for `seconds` (0 to end at once).
+class FakePlayer {
+public:
+    explicit FakePlayer(int seconds);
+
+    std::string path() const;  // a PATH with this player first
+    bool waitUntilPlaying(std::chrono::milliseconds limit) const;
+    std::string arguments() const;
+    pid_t pid() const;
+
+private:
+    TempFolder folder_;
+};
+
+}  // namespace tavlo::reliability

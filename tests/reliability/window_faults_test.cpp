@@ -1,0 +1,218 @@
+// The game in its window, on an Xvfb display of the tests' own: no
+// display, damaged pictures, a missing player or sound, and the window
+// closed in each kind of wait.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data_folder.h"
+#include "headless_game.h"
+#include "picture_damage.h"
+#include "subprocess.h"
+#include "window_game.h"
+#include "x_display.h"
+
+namespace tavlo::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kUserEnded = 1;
+constexpr int kNoDisplayOrBadPicture = 2;
+// Generous: the game may run under the sanitizers on a busy machine.
+constexpr auto kStartLimit = 20s;
+constexpr auto kEndLimit = 10s;
+// The slow player sleeps far longer than kEndLimit, so that a game that
+// waited for it to finish would fail the test.
+constexpr int kSlowPlayerSeconds = 60;
+
+const std::string kPathWithoutPlayer = "/usr/bin:/bin";
+
+bool Installed(const char* program) {
+    return std::filesystem::exists(std::string("/usr/bin/") + program);
+}
+
+std::string PathWithThePlayer() {
+    return std::filesystem::path(TAVLO_PLANY).parent_path().string() + ":" + kPathWithoutPlayer;
+}
+
+// X key names for the characters of an answer.
+std::vector<std::string> KeyNames(const std::string& text) {
+    std::vector<std::string> keys;
+    for (const char c : text) {
+        if (c == '.') {
+            keys.emplace_back("period");
+        } else if (c == ' ') {
+            keys.emplace_back("space");
+        } else {
+            keys.emplace_back(1, c);
+        }
+    }
+    return keys;
+}
+
+TEST(WindowFaults, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithCode2) {
+    const TempFolder folder;
+    ProcessSpec spec;
+    spec.arguments = {TAVLO_WINDOW_GAME};
+    spec.folder = TAVLO_TEST_DATA_DIR;
+    spec.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    // As in any desktop session; without it the Wayland client library
+    // that SDL tries first complains on standard error.
+    spec.setEnvironment = {{"XDG_RUNTIME_DIR", folder.path().string()}};
+    spec.errors = folder / "errors";
+    EXPECT_EQ(RunToEnd(spec, kStartLimit), kNoDisplayOrBadPicture);
+    const std::string errors = ReadTextFile(folder / "errors");
+    EXPECT_EQ(errors.rfind("tavlo-penka: ", 0), 0U) << errors;
+    EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+}
+
+class WindowGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
+        server_ = std::make_unique<XvfbServer>();
+    }
+
+    std::unique_ptr<WindowGame> start(const std::filesystem::path& dataFolder, const std::string& path) {
+        auto game = std::make_unique<WindowGame>(server_->display(), dataFolder, path);
+        EXPECT_TRUE(game->waitForWindow(kStartLimit)) << "no window for " << game->pid() << ": " << game->errors() << " " << game->describeWindows();
+        return game;
+    }
+
+    std::unique_ptr<XvfbServer> server_;
+};
+
+TEST_F(WindowGameTest, APictureThatCannotBeDrawnEndsTheGameWithItsNameOnStandardError) {
+    for (const PictureDamage& damage : kPictureDamages) {
+        SCOPED_TRACE(damage.name);
+        const DataFolderCopy data;
+        damage.apply(data, "loonie.bgi");
+        WindowGame game(server_->display(), data.path(), kPathWithoutPlayer);
+        EXPECT_EQ(game.waitForEnd(kStartLimit), kNoDisplayOrBadPicture);
+        EXPECT_EQ(game.errors(), BadPictureLine("loonie.bgi", damage.problem));
+    }
+}
+
+// A wrong answer runs the player; the game must go on to its
+// press-any-key wait and then to the next question, where the quit answer
+// ends it.
+TEST_F(WindowGameTest, TheGameGoesOnWhenThePlayerOrItsSoundIsMissing) {
+    struct PlayerFault {
+        const char* name;
+        std::string path;
+        const char* reported;  // in what the shell or the player wrote
+    };
+    const PlayerFault faults[] = {
+        {"no player on the PATH", kPathWithoutPlayer, "plany"},
+        {"no error.wav in the data folder", PathWithThePlayer(), "error.wav"},
+    };
+    for (const PlayerFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const DataFolderCopy data;
+        data.remove("error.wav");
+        auto game = start(data.path(), fault.path);
+        ASSERT_TRUE(game->type({"x", "1", "Return", "n", "space", "Return"}));
+        EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
+        EXPECT_NE(game->errors().find(fault.reported), std::string::npos) << game->errors();
+    }
+}
+
+enum class Wait { TitleKey, LineEntry, PauseAfterARightAnswer, PlayerRunning };
+
+struct Closing {
+    const char* name;
+    void (*close)(WindowGame& game);
+};
+
+const Closing kClosings[] = {
+    {"the close button", [](WindowGame& game) { game.requestClose(); }},
+    {"SIGTERM", [](WindowGame& game) { game.terminate(); }},
+};
+
+class WindowClosedTest : public WindowGameTest {
+protected:
+    // The count cents amount of the first question of a game seeded with
+    // the time, as the headless runner shows it after a wrong answer.
+    static std::string FirstAmount(int64_t time) {
+        HeadlessGame headless("x1\r");
+        headless.time = time;
+        for (const auto& text : Play(headless).texts()) {
+            if (text.rfind("Amount = ", 0) == 0) return text.substr(text.find_first_not_of(' ', 9));
+        }
+        return "";
+    }
+
+    // A game whose seed is known: the clock read in the same second before
+    // it starts and once it waits for the title's key, the seed taken.
+    std::unique_ptr<WindowGame> startWithKnownSeed(const std::string& path, int64_t& seed) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int64_t before = std::time(nullptr);
+            auto game = start(TAVLO_TEST_DATA_DIR, path);
+            EXPECT_TRUE(game->waitUntilWaiting(kEndLimit));
+            if (std::time(nullptr) == before) {
+                seed = before;
+                return game;
+            }
+        }
+        ADD_FAILURE() << "the game never started within one second";
+        return nullptr;
+    }
+
+    // Starts the game and brings it to the wait, with the fake player.
+    std::unique_ptr<WindowGame> bringTo(Wait wait, const FakePlayer& player) {
+        if (wait == Wait::PauseAfterARightAnswer) {
+            int64_t seed = 0;
+            auto game = startWithKnownSeed(player.path(), seed);
+            if (!game) return nullptr;
+            std::vector<std::string> keys = {"x", "1"};
+            const auto answer = KeyNames(FirstAmount(seed));
+            keys.insert(keys.end(), answer.begin(), answer.end());
+            keys.emplace_back("Return");
+            EXPECT_TRUE(game->type(keys));
+            EXPECT_TRUE(player.waitUntilPlaying(kEndLimit));
+            EXPECT_EQ(player.arguments(), "pianorol.wav") << "the answer was not right";
+            return game;
+        }
+        auto game = start(TAVLO_TEST_DATA_DIR, player.path());
+        if (wait == Wait::LineEntry) {
+            EXPECT_TRUE(game->type({"x", "1"}));
+        }
+        if (wait == Wait::PlayerRunning) {
+            EXPECT_TRUE(game->type({"x", "1", "Return"}));
+            EXPECT_TRUE(player.waitUntilPlaying(kEndLimit));
+            EXPECT_EQ(player.arguments(), "error.wav");
+        }
+        return game;
+    }
+
+    void expectClosingEndsTheGame(Wait wait, int playerSeconds) {
+        for (const Closing& closing : kClosings) {
+            SCOPED_TRACE(closing.name);
+            const FakePlayer player(playerSeconds);
+            const auto game = bringTo(wait, player);
+            ASSERT_TRUE(game);
+            EXPECT_TRUE(game->waitUntilWaiting(kEndLimit));
+            closing.close(*game);
+            EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
+        }
+    }
+};
+
+TEST_F(WindowClosedTest, WhileWaitingForTheTitlesKey) { expectClosingEndsTheGame(Wait::TitleKey, 0); }
+
+TEST_F(WindowClosedTest, DuringLineEntry) { expectClosingEndsTheGame(Wait::LineEntry, 0); }
+
+TEST_F(WindowClosedTest, DuringThePauseAfterARightAnswer) {
+    expectClosingEndsTheGame(Wait::PauseAfterARightAnswer, 0);
+}
+
+TEST_F(WindowClosedTest, WhileThePlayerRuns) { expectClosingEndsTheGame(Wait::PlayerRunning, kSlowPlayerSeconds); }
+
+}  // namespace
+}  // namespace tavlo::reliability
