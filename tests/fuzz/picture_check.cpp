@@ -8,7 +8,6 @@
 
 #include "fuzz_checks.h"
 #include "fuzz_support.h"
-#include "image_block.h"
 #include "picture_file.h"
 #include "pictures/show_bgi.h"
 
@@ -21,30 +20,7 @@ constexpr size_t kPlaceBytes = 4;
 
 int16_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
 
-// Whether every block the header calls for, where the file holds all its
-// bytes, starts with the words of the size the header gives it.
-bool BlockWordsAgreeWithTheHeader(std::span<const uint8_t> file) {
-    const auto header = picture::DecodeHeader(file);
-    const int width = header.lastColumn + 1;
-    const int height = header.lastRow + 1;
-    if (picture::SizeProblem(width, height)) return true;
-    const bool single = height <= picture::kLastSingleBlockRow + 1;
-    const int rows = single ? height : picture::StripLayoutFor(width, height).rows;
-    const size_t length = BlockLength(width, rows);
-    for (int k = 0; k < (single ? 1 : picture::kStripCount); ++k) {
-        const size_t offset = header.dataOffset + k * length;
-        if (offset > file.size() || file.size() - offset < length) return true;
-        const auto words = BlockDimensions(file.subspan(offset, length));
-        if (words->width != width || words->height != rows) return false;
-    }
-    return true;
-}
-
 std::optional<picture::Picture> CodecReading(std::span<const uint8_t> file) {
-    // The codec reads past the end of a block whose words claim more than
-    // the header (Reliability.PictureCodec tests it); such a file is one it
-    // must refuse, so it is not asked.
-    if (file.size() >= picture::kHeaderSize && !BlockWordsAgreeWithTheHeader(file)) return std::nullopt;
     try {
         return picture::DecodePicture(file);
     } catch (const picture::PictureError&) {
