@@ -10,10 +10,4 @@ if(NOT TARGET tavlo_fuzz_checks)
     "${tavlo_fuzz_dir}/answer_number_check.cpp")
   target_include_directories(tavlo_fuzz_checks PUBLIC "${tavlo_fuzz_dir}")
   target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_picture_codec)
-  # GCC 12 warns of an uninitialised member deep inside libstdc++'s <regex>
-  # when the sanitizers are on; the warning is wrong.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set_source_files_properties("${tavlo_fuzz_dir}/answer_number_check.cpp" PROPERTIES
-      COMPILE_OPTIONS -Wno-maybe-uninitialized)
-  endif()
 endif()

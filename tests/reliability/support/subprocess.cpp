@@ -1,12 +1,13 @@
 #include "subprocess.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -46,43 +47,34 @@ std::vector<std::string> EnvironmentFor(const ProcessSpec& spec) {
     return environment;
 }
 
-class FileActions {
-public:
-    FileActions() { posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-
-    void open(int descriptor, const std::filesystem::path& path, int flags) {
-        paths_.push_back(path.empty() ? "/dev/null" : path.string());
-        posix_spawn_file_actions_addopen(&actions_, descriptor, paths_.back().c_str(), flags, 0644);
+// The program's path: as given when it has a slash, else the first
+// executable of that name on PATH.
+std::string ProgramPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
     }
-    void changeFolder(const std::filesystem::path& folder) {
-        paths_.push_back(folder.string());
-        posix_spawn_file_actions_addchdir_np(&actions_, paths_.back().c_str());
+    throw std::runtime_error(program + " is not on the PATH");
+}
+
+// Opens the file (or /dev/null) as the descriptor. Only calls that are
+// safe between fork and exec.
+bool Redirect(int descriptor, const char* path, int flags) {
+    const int opened = ::open(path, flags, 0644);
+    if (opened < 0) return false;
+    if (opened != descriptor) {
+        if (::dup2(opened, descriptor) < 0) return false;
+        ::close(opened);
     }
-    posix_spawn_file_actions_t* get() { return &actions_; }
+    return true;
+}
 
-private:
-    posix_spawn_file_actions_t actions_;
-    std::vector<std::string> paths_;  // kept until the spawn has used them
-};
-
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&attributes_);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes_, 0);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    posix_spawnattr_t* get() { return &attributes_; }
-
-private:
-    posix_spawnattr_t attributes_;
-};
+std::string PathOrNull(const std::filesystem::path& path) { return path.empty() ? "/dev/null" : path.string(); }
 
 int StatusOf(int waitStatus) {
     if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
@@ -94,17 +86,31 @@ int StatusOf(int waitStatus) {
 
 Subprocess::Subprocess(const ProcessSpec& spec) {
     if (spec.arguments.empty()) throw std::invalid_argument("no program to run");
-    FileActions actions;
-    actions.open(STDIN_FILENO, spec.input, O_RDONLY);
-    actions.open(STDOUT_FILENO, spec.output, O_WRONLY | O_CREAT | O_TRUNC);
-    actions.open(STDERR_FILENO, spec.errors, O_WRONLY | O_CREAT | O_TRUNC);
-    if (!spec.folder.empty()) actions.changeFolder(spec.folder);
-    SpawnAttributes attributes;
+    // Everything the child needs is made ready before the fork.
+    const std::string program = ProgramPath(spec.arguments[0]);
+    const std::string input = PathOrNull(spec.input);
+    const std::string output = PathOrNull(spec.output);
+    const std::string errors = PathOrNull(spec.errors);
+    const std::string folder = spec.folder.string();
     StringArray arguments(spec.arguments);
     StringArray environment(EnvironmentFor(spec));
-    const int error = posix_spawnp(&pid_, spec.arguments[0].c_str(), actions.get(), attributes.get(), arguments.get(),
-                                   environment.get());
-    if (error != 0) throw std::runtime_error("cannot start " + spec.arguments[0] + ": " + std::strerror(error));
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+    if (pid_ == 0) {
+        // A group of its own, and killed should the test itself be killed.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        const bool ready = Redirect(STDIN_FILENO, input.c_str(), O_RDONLY) &&
+                           Redirect(STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
+                           Redirect(STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
+                           (folder.empty() || ::chdir(folder.c_str()) == 0);
+        if (ready) ::execve(program.c_str(), arguments.get(), environment.get());
+        ::_exit(127);
+    }
+    // Set here too, so that the group exists before anything signals it.
+    ::setpgid(pid_, pid_);
 }
 
 Subprocess::~Subprocess() {

@@ -23,8 +23,8 @@ struct ProcessSpec {
 };
 
 // A program started in a process group of its own. Whatever is still
-// running of the group when this goes is killed, so that no test leaves a
-// game or a player behind.
+// running of the group when this goes is killed, and the program is killed
+// should the test be, so that no test leaves a game or a server behind.
 class Subprocess {
 public:
     explicit Subprocess(const ProcessSpec& spec);

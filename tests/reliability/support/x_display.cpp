@@ -47,7 +47,9 @@ XvfbServer::XvfbServer() {
     for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
         const std::string name = ":" + std::to_string(number);
         ProcessSpec spec;
-        spec.arguments = {"Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+        // -noreset: without it the server starts afresh each time its last
+        // client leaves, and refuses connections meanwhile.
+        spec.arguments = {"Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
         auto server = std::make_unique<Subprocess>(spec);
         const bool ready = WaitUntil(
             [&] {
@@ -114,6 +116,7 @@ std::optional<unsigned long> XConnection::findWindow(pid_t pid) {
 }
 
 std::string XConnection::describeWindows() {
+    if (!display_) return "not connected";
     const IgnoredXErrors ignored(display_);
     Window root = 0;
     Window parent = 0;
