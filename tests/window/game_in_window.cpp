@@ -46,9 +46,17 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
 
 GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime)
     : display_(display), folder_(folder), game_(StartGame(display, folder, startTime)), x_(display) {
-    const auto window = x_.waitForWindow(kTitle, kWindowTimeout);
+    window();
+}
+
+// SDL makes the window anew when it sets up its renderer: the window found
+// first may have gone, and then the one that stays is found.
+window_driver::WindowId GameInWindow::window() {
+    if (window_ != 0 && x_.exists(window_)) return window_;
+    const auto window = x_.waitForWindow(kTitle, kWindowTimeout, game_->pid());
     if (!window) throw std::runtime_error("the game's window did not appear");
     window_ = *window;
+    return window_;
 }
 
 window_driver::Difference GameInWindow::waitUntilShows(const window_driver::RgbImage& screen,
@@ -58,7 +66,7 @@ window_driver::Difference GameInWindow::waitUntilShows(const window_driver::RgbI
     window_driver::Difference difference{0, 0, 1};
     std::optional<window_driver::RgbImage> seen;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (auto capture = x_.capture(window_)) {
+        if (auto capture = x_.capture(window())) {
             const bool sized = !windowSize || (capture->width == windowSize->width && capture->height == windowSize->height);
             difference = sized ? window_driver::CompareWindowWithScreen(*capture, screen)
                                : window_driver::Difference{capture->width, capture->height, capture->pixels.size()};
@@ -87,7 +95,7 @@ void GameInWindow::xdotool(const std::vector<std::string>& arguments) {
 }
 
 void GameInWindow::type(const std::string& keys) {
-    const std::string window = std::to_string(window_);
+    const std::string window = std::to_string(this->window());
     std::string text;
     const auto typeText = [&] {
         if (!text.empty()) xdotool({"type", "--window", window, "--delay", "20", text});
@@ -105,7 +113,7 @@ void GameInWindow::type(const std::string& keys) {
 }
 
 void GameInWindow::moveAndResize(Size size) {
-    const std::string window = std::to_string(window_);
+    const std::string window = std::to_string(this->window());
     // At the display's top-left corner the window stays on the screen,
     // where all of it can be read back.
     xdotool({"windowmove", window, "0", "0"});

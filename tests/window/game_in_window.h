@@ -47,6 +47,7 @@ public:
     std::vector<std::string> soundsPlayed() const;
 
 private:
+    window_driver::WindowId window();
     void xdotool(const std::vector<std::string>& arguments);
 
     std::string display_;

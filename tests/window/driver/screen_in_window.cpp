@@ -23,37 +23,36 @@ std::string Difference::describe() const {
     return text;
 }
 
-Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& screen) {
-    Difference difference{window.width, window.height};
-    const auto placement = PlaceScreen(window.width, window.height, screen.width, screen.height);
-    // A window too small to show the screen shows none of it.
-    if (!placement) return {window.width, window.height, window.pixels.size() + 1};
-    for (int y = 0; y < window.height; ++y) {
-        for (int x = 0; x < window.width; ++x) {
-            const int column = (x - placement->left) / placement->scale;
-            const int row = (y - placement->top) / placement->scale;
-            const bool inside =
-                x >= placement->left && y >= placement->top && column < screen.width && row < screen.height;
-            const uint32_t expected = inside ? screen.at(column, row) : kBlack;
-            const uint32_t seen = window.at(x, y);
-            if (seen == expected) continue;
-            if (difference.pixels++ == 0) difference = {window.width, window.height, 1, x, y, seen, expected};
+RgbImage ShowInWindow(const RgbImage& screen, int windowWidth, int windowHeight) {
+    RgbImage window{windowWidth, windowHeight,
+                    std::vector<uint32_t>(static_cast<size_t>(windowWidth) * windowHeight, kBlack)};
+    const auto placement = PlaceScreen(windowWidth, windowHeight, screen.width, screen.height);
+    if (!placement) return window;
+    for (int y = 0; y < screen.height * placement->scale; ++y) {
+        uint32_t* row = &window.pixels[static_cast<size_t>(placement->top + y) * windowWidth + placement->left];
+        for (int x = 0; x < screen.width * placement->scale; ++x) {
+            row[x] = screen.at(x / placement->scale, y / placement->scale);
         }
     }
-    return difference;
+    return window;
 }
 
-RgbImage ScaleBack(const RgbImage& window, int screenWidth, int screenHeight) {
-    RgbImage screen{screenWidth, screenHeight, std::vector<uint32_t>(static_cast<size_t>(screenWidth) * screenHeight)};
-    const auto placement = PlaceScreen(window.width, window.height, screenWidth, screenHeight);
-    if (!placement) return screen;
-    for (int row = 0; row < screenHeight; ++row) {
-        for (int column = 0; column < screenWidth; ++column) {
-            screen.pixels[static_cast<size_t>(row) * screenWidth + column] =
-                window.at(placement->left + column * placement->scale, placement->top + row * placement->scale);
-        }
+Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& screen) {
+    // A window too small to show the screen shows none of it.
+    if (!PlaceScreen(window.width, window.height, screen.width, screen.height)) {
+        return {window.width, window.height, window.pixels.size() + 1};
     }
-    return screen;
+    const RgbImage expected = ShowInWindow(screen, window.width, window.height);
+    Difference difference{window.width, window.height};
+    for (size_t i = 0; i < window.pixels.size(); ++i) {
+        if (window.pixels[i] == expected.pixels[i]) continue;
+        if (difference.pixels++ > 0) continue;
+        difference.firstX = static_cast<int>(i % window.width);
+        difference.firstY = static_cast<int>(i / window.width);
+        difference.seen = window.pixels[i];
+        difference.expected = expected.pixels[i];
+    }
+    return difference;
 }
 
 }  // namespace tavlo::window_driver

@@ -33,11 +33,11 @@ struct Difference {
     std::string describe() const;
 };
 
-// Compares every pixel of the window with the screen pixel it shows at the
-// placement, and with black around the screen.
-Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& screen);
+// The window as it should look when it shows the screen: at the placement,
+// black around it (all black when the screen does not fit).
+RgbImage ShowInWindow(const RgbImage& screen, int windowWidth, int windowHeight);
 
-// The screen as the window shows it: one pixel of each scale x scale block.
-RgbImage ScaleBack(const RgbImage& window, int screenWidth, int screenHeight);
+// Compares every pixel of the window with ShowInWindow's.
+Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& screen);
 
 }  // namespace tavlo::window_driver

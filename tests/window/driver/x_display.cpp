@@ -1,7 +1,11 @@
 #include "x_display.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -26,6 +30,24 @@ bool HasTitle(Display* display, Window window, const std::string& title) {
     const bool same = title == name;
     XFree(name);
     return same;
+}
+
+// The process that made the window, as it says in _NET_WM_PID.
+std::optional<long> ProcessOf(Display* display, Window window) {
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &value) != Success) {
+        return std::nullopt;
+    }
+    std::optional<long> processId;
+    if (value && format == 32 && count == 1) processId = *reinterpret_cast<long*>(value);
+    if (value) XFree(value);
+    return processId;
 }
 
 bool IsMapped(Display* display, Window window) {
@@ -64,21 +86,78 @@ RgbImage ToRgb(XImage* image) {
     return rgb;
 }
 
+// An image in memory shared with the X server, which copies a window into
+// it without sending the pixels over the connection: some twenty times
+// faster for a whole window.
+class SharedImage {
+public:
+    SharedImage(Display* display, const XWindowAttributes& window, const Region& region) : display_(display) {
+        image_ = XShmCreateImage(display, window.visual, static_cast<unsigned>(window.depth), ZPixmap, nullptr,
+                                 &segment_, static_cast<unsigned>(region.width), static_cast<unsigned>(region.height));
+        if (!image_) return;
+        segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) return;
+        void* memory = shmat(segment_.shmid, nullptr, 0);
+        // Marked for removal now, the segment goes once both sides detach.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) return;
+        segment_.shmaddr = image_->data = static_cast<char*>(memory);
+        segment_.readOnly = False;
+        attached_ = XShmAttach(display, &segment_) != 0;
+        XSync(display, False);
+    }
+    ~SharedImage() {
+        if (attached_) XShmDetach(display_, &segment_);
+        if (segment_.shmaddr) shmdt(segment_.shmaddr);
+        if (image_) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+    }
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+
+    bool fits(const Region& region) const {
+        return attached_ && image_->width == region.width && image_->height == region.height;
+    }
+    XImage* read(Window window, const Region& region) {
+        return XShmGetImage(display_, window, image_, region.x, region.y, AllPlanes) != 0 ? image_ : nullptr;
+    }
+
+private:
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+};
+
+bool Inside(const Region& region, const XWindowAttributes& window) {
+    return region.x >= 0 && region.y >= 0 && region.width > 0 && region.height > 0 &&
+           region.x + region.width <= window.width && region.y + region.height <= window.height;
+}
+
 }  // namespace
 
 struct XDisplay::Connection {
     Display* display = nullptr;
+    bool sharedMemory = false;
+    std::unique_ptr<SharedImage> shared;
 };
 
 XDisplay::XDisplay(const std::string& name) : connection_(std::make_unique<Connection>()) {
     XSetErrorHandler(NoteError);
     connection_->display = XOpenDisplay(name.c_str());
     if (!connection_->display) throw std::runtime_error("cannot open X display " + name);
+    connection_->sharedMemory = XShmQueryExtension(connection_->display) != 0;
 }
 
-XDisplay::~XDisplay() { XCloseDisplay(connection_->display); }
+XDisplay::~XDisplay() {
+    connection_->shared.reset();
+    XCloseDisplay(connection_->display);
+}
 
-std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                                std::optional<long> processId) {
     Display* display = connection_->display;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
@@ -89,7 +168,8 @@ std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::c
         std::optional<WindowId> found;
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
             for (unsigned int i = 0; i < count && !found; ++i) {
-                if (HasTitle(display, children[i], title) && IsMapped(display, children[i])) found = children[i];
+                const bool ours = !processId || ProcessOf(display, children[i]) == processId;
+                if (HasTitle(display, children[i], title) && ours && IsMapped(display, children[i])) found = children[i];
             }
             XFree(children);
         }
@@ -99,18 +179,33 @@ std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::c
     return std::nullopt;
 }
 
-bool XDisplay::exists(WindowId window) {
+std::optional<Region> XDisplay::bounds(WindowId window) {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(connection_->display, window, &attributes) != 0;
+    if (XGetWindowAttributes(connection_->display, window, &attributes) == 0) return std::nullopt;
+    return Region{0, 0, attributes.width, attributes.height};
 }
 
-std::optional<RgbImage> XDisplay::capture(WindowId window) {
+std::optional<RgbImage> XDisplay::capture(WindowId window, std::optional<Region> region) {
     Display* display = connection_->display;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
-    std::unique_ptr<XImage, ImageDeleter> image(
-        XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+    const Region area = region.value_or(Region{0, 0, attributes.width, attributes.height});
+    if (!Inside(area, attributes)) return std::nullopt;
+    if (connection_->sharedMemory) {
+        auto& shared = connection_->shared;
+        if (!shared || !shared->fits(area)) {
+            shared.reset();
+            shared = std::make_unique<SharedImage>(display, attributes, area);
+        }
+        if (shared->fits(area)) {
+            XImage* image = shared->read(window, area);
+            if (!image) return std::nullopt;
+            return ToRgb(image);
+        }
+    }
+    std::unique_ptr<XImage, ImageDeleter> image(XGetImage(display, window, area.x, area.y,
+                                                          static_cast<unsigned>(area.width),
+                                                          static_cast<unsigned>(area.height), AllPlanes, ZPixmap));
     if (!image) return std::nullopt;
     return ToRgb(image.get());
 }

@@ -10,6 +10,14 @@ namespace tavlo::window_driver {
 
 using WindowId = unsigned long;
 
+// A rectangle of a window, in its pixels.
+struct Region {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // A client connection to an X display. Xlib stays inside the .cpp: its
 // macros (None, Bool, Status) would clash with the code that uses this.
 class XDisplay {
@@ -20,12 +28,17 @@ public:
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
 
-    // The mapped top-level window with this title, once there is one;
-    // nothing after the timeout.
-    std::optional<WindowId> waitForWindow(const std::string& title, std::chrono::milliseconds timeout);
-    bool exists(WindowId window);
-    // The window's pixels; nothing when the window has gone.
-    std::optional<RgbImage> capture(WindowId window);
+    // The mapped top-level window with this title, of the process when one
+    // is given, once there is one; nothing after the timeout. A window of an
+    // earlier process may linger until the server has seen it end.
+    std::optional<WindowId> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                          std::optional<long> processId = {});
+    bool exists(WindowId window) { return bounds(window).has_value(); }
+    // The whole window as a region: its size, at (0, 0).
+    std::optional<Region> bounds(WindowId window);
+    // The window's pixels, or those of a region of it; nothing when the
+    // window has gone or the region is not inside it.
+    std::optional<RgbImage> capture(WindowId window, std::optional<Region> region = {});
     // A press and a release of the key with this X keysym, sent to the
     // window as xdotool's --window does.
     void sendKey(WindowId window, unsigned long keysym);
