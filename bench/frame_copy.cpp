@@ -1,0 +1,27 @@
+// The floor for turning the screen into the window's pixels: one plain copy
+// of a frame's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bench_statistics.h"
+#include "frame_copy.h"
+
+namespace tavlo::bench {
+namespace {
+
+void CopyFrameBytes(benchmark::State& state) {
+    std::vector<uint32_t> source(kFramePixels, 0x00AA5500);
+    std::vector<uint32_t> destination(kFramePixels);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), static_cast<size_t>(kFrameBytes));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kFrameBytes);
+}
+
+BENCHMARK(CopyFrameBytes)->Unit(benchmark::kMicrosecond)->Apply(WithSpread);
+
+}  // namespace
+}  // namespace tavlo::bench
