@@ -11,7 +11,6 @@
 namespace tavlo::reliability {
 namespace {
 
-using testing::Field;
 
 constexpr int kBadPicture = 2;
 constexpr int kOutOfKeys = 3;

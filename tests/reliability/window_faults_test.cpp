@@ -57,15 +57,15 @@ std::vector<std::string> KeyNames(const std::string& text) {
 
 TEST(WindowFaults, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithCode2) {
     const TempFolder folder;
-    ProcessSpec spec;
-    spec.arguments = {TAVLO_WINDOW_GAME};
-    spec.folder = TAVLO_TEST_DATA_DIR;
-    spec.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    ProcessSetup setup;
+    setup.arguments = {TAVLO_WINDOW_GAME};
+    setup.folder = TAVLO_TEST_DATA_DIR;
+    setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     // As in any desktop session; without it the Wayland client library
     // that SDL tries first complains on standard error.
-    spec.setEnvironment = {{"XDG_RUNTIME_DIR", folder.path().string()}};
-    spec.errors = folder / "errors";
-    EXPECT_EQ(RunToEnd(spec, kStartLimit), kNoDisplayOrBadPicture);
+    setup.setEnvironment = {{"XDG_RUNTIME_DIR", folder.path().string()}};
+    setup.errors = folder / "errors";
+    EXPECT_EQ(RunToEnd(setup, kStartLimit), kNoDisplayOrBadPicture);
     const std::string errors = ReadTextFile(folder / "errors");
     EXPECT_EQ(errors.rfind("tavlo-penka: ", 0), 0U) << errors;
     EXPECT_NE(errors.find("no display"), std::string::npos) << errors;

@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::chrono::seconds kLongestRun{30};
 
-HeadlessRun Finish(const ProcessSpec& spec, const std::filesystem::path& trace) {
+HeadlessRun Finish(const ProcessSetup& setup, const std::filesystem::path& trace) {
     HeadlessRun run;
-    const auto status = RunToEnd(spec, kLongestRun);
+    const auto status = RunToEnd(setup, kLongestRun);
     if (!status) ADD_FAILURE() << "tavlo-penka-headless did not end within " << kLongestRun.count() << " s";
     run.status = status.value_or(-1);
-    run.errors = ReadTextFile(spec.errors);
+    run.errors = ReadTextFile(setup.errors);
     std::istringstream lines(trace.empty() ? "" : ReadTextFile(trace));
     for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
     return run;
@@ -29,26 +29,26 @@ HeadlessRun Finish(const ProcessSpec& spec, const std::filesystem::path& trace) 
 HeadlessRun Play(const HeadlessGame& game) {
     const TempFolder folder;
     std::ofstream(folder / "keys", std::ios::binary) << game.keys;
-    ProcessSpec spec;
-    spec.arguments = {TAVLO_HEADLESS, "--keys", (folder / "keys").string(), "--time", std::to_string(game.time),
+    ProcessSetup setup;
+    setup.arguments = {TAVLO_HEADLESS, "--keys", (folder / "keys").string(), "--time", std::to_string(game.time),
                       "--trace", (folder / "trace").string()};
     if (!game.shotsFolder.empty()) {
-        spec.arguments.push_back("--shots");
-        spec.arguments.push_back(game.shotsFolder.string());
+        setup.arguments.push_back("--shots");
+        setup.arguments.push_back(game.shotsFolder.string());
     }
-    spec.folder = game.dataFolder;
-    spec.errors = folder / "errors";
-    return Finish(spec, folder / "trace");
+    setup.folder = game.dataFolder;
+    setup.errors = folder / "errors";
+    return Finish(setup, folder / "trace");
 }
 
 HeadlessRun RunWithArguments(const std::vector<std::string>& arguments) {
     const TempFolder folder;
-    ProcessSpec spec;
-    spec.arguments = {TAVLO_HEADLESS};
-    spec.arguments.insert(spec.arguments.end(), arguments.begin(), arguments.end());
-    spec.folder = TAVLO_TEST_DATA_DIR;
-    spec.errors = folder / "errors";
-    return Finish(spec, {});
+    ProcessSetup setup;
+    setup.arguments = {TAVLO_HEADLESS};
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+    setup.folder = TAVLO_TEST_DATA_DIR;
+    setup.errors = folder / "errors";
+    return Finish(setup, {});
 }
 
 }  // namespace tavlo::reliability

@@ -34,16 +34,16 @@ private:
     std::vector<char*> pointers_;
 };
 
-std::vector<std::string> EnvironmentFor(const ProcessSpec& spec) {
+std::vector<std::string> EnvironmentFor(const ProcessSetup& setup) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        const bool unset = std::find(spec.unsetEnvironment.begin(), spec.unsetEnvironment.end(), name) !=
-                           spec.unsetEnvironment.end();
-        if (!unset && spec.setEnvironment.count(name) == 0) environment.push_back(variable);
+        const bool unset = std::find(setup.unsetEnvironment.begin(), setup.unsetEnvironment.end(), name) !=
+                           setup.unsetEnvironment.end();
+        if (!unset && setup.setEnvironment.count(name) == 0) environment.push_back(variable);
     }
-    for (const auto& [name, value] : spec.setEnvironment) environment.push_back(name + "=" + value);
+    for (const auto& [name, value] : setup.setEnvironment) environment.push_back(name + "=" + value);
     return environment;
 }
 
@@ -84,16 +84,16 @@ int StatusOf(int waitStatus) {
 
 }  // namespace
 
-Subprocess::Subprocess(const ProcessSpec& spec) {
-    if (spec.arguments.empty()) throw std::invalid_argument("no program to run");
+Subprocess::Subprocess(const ProcessSetup& setup) {
+    if (setup.arguments.empty()) throw std::invalid_argument("no program to run");
     // Everything the child needs is made ready before the fork.
-    const std::string program = ProgramPath(spec.arguments[0]);
-    const std::string input = PathOrNull(spec.input);
-    const std::string output = PathOrNull(spec.output);
-    const std::string errors = PathOrNull(spec.errors);
-    const std::string folder = spec.folder.string();
-    StringArray arguments(spec.arguments);
-    StringArray environment(EnvironmentFor(spec));
+    const std::string program = ProgramPath(setup.arguments[0]);
+    const std::string input = PathOrNull(setup.input);
+    const std::string output = PathOrNull(setup.output);
+    const std::string errors = PathOrNull(setup.errors);
+    const std::string folder = setup.folder.string();
+    StringArray arguments(setup.arguments);
+    StringArray environment(EnvironmentFor(setup));
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
@@ -137,8 +137,8 @@ bool Subprocess::running() {
 
 void Subprocess::sendSignal(int signal) const { ::kill(pid_, signal); }
 
-std::optional<int> RunToEnd(const ProcessSpec& spec, std::chrono::milliseconds limit) {
-    Subprocess process(spec);
+std::optional<int> RunToEnd(const ProcessSetup& setup, std::chrono::milliseconds limit) {
+    Subprocess process(setup);
     return process.waitFor(limit);
 }
 

@@ -12,7 +12,7 @@
 namespace tavlo::reliability {
 
 // How to start a program.
-struct ProcessSpec {
+struct ProcessSetup {
     std::vector<std::string> arguments;  // the first is the program, found on PATH when it has no slash
     std::filesystem::path folder;        // where it runs; here when empty
     std::map<std::string, std::string> setEnvironment;
@@ -27,7 +27,7 @@ struct ProcessSpec {
 // should the test be, so that no test leaves a game or a server behind.
 class Subprocess {
 public:
-    explicit Subprocess(const ProcessSpec& spec);
+    explicit Subprocess(const ProcessSetup& setup);
     ~Subprocess();
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
@@ -46,7 +46,7 @@ private:
 
 // Runs the program to its end, for at most `limit`: its exit status, or
 // nothing when it had to be killed.
-std::optional<int> RunToEnd(const ProcessSpec& spec, std::chrono::milliseconds limit);
+std::optional<int> RunToEnd(const ProcessSetup& setup, std::chrono::milliseconds limit);
 
 // Waits, for at most `limit`, until `ready` holds; whether it did.
 template <typename Condition>

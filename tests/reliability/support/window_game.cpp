@@ -21,13 +21,13 @@ char ProcessState(pid_t pid) {
 
 WindowGame::WindowGame(const std::string& display, const std::filesystem::path& dataFolder, const std::string& path)
     : display_(display), x_(display) {
-    ProcessSpec spec;
-    spec.arguments = {TAVLO_WINDOW_GAME};
-    spec.folder = dataFolder;
-    spec.setEnvironment = {{"DISPLAY", display}, {"PATH", path}, {"SDL_VIDEODRIVER", "x11"}};
-    spec.unsetEnvironment = {"WAYLAND_DISPLAY"};
-    spec.errors = folder_ / "errors";
-    game_ = std::make_unique<Subprocess>(spec);
+    ProcessSetup setup;
+    setup.arguments = {TAVLO_WINDOW_GAME};
+    setup.folder = dataFolder;
+    setup.setEnvironment = {{"DISPLAY", display}, {"PATH", path}, {"SDL_VIDEODRIVER", "x11"}};
+    setup.unsetEnvironment = {"WAYLAND_DISPLAY"};
+    setup.errors = folder_ / "errors";
+    game_ = std::make_unique<Subprocess>(setup);
 }
 
 bool WindowGame::waitForWindow(std::chrono::milliseconds limit) {
@@ -38,10 +38,10 @@ bool WindowGame::waitForWindow(std::chrono::milliseconds limit) {
 
 bool WindowGame::type(const std::vector<std::string>& keys) {
     if (!window_) return false;
-    ProcessSpec focus;
+    ProcessSetup focus;
     focus.arguments = {"xdotool", "windowfocus", std::to_string(*window_)};
     focus.setEnvironment = {{"DISPLAY", display_}};
-    ProcessSpec keyPresses = focus;
+    ProcessSetup keyPresses = focus;
     keyPresses.arguments = {"xdotool", "key", "--delay", "30"};
     keyPresses.arguments.insert(keyPresses.arguments.end(), keys.begin(), keys.end());
     const auto focused = RunToEnd(focus, kToolLimit);

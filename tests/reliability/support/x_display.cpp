@@ -46,11 +46,11 @@ private:
 XvfbServer::XvfbServer() {
     for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
         const std::string name = ":" + std::to_string(number);
-        ProcessSpec spec;
+        ProcessSetup setup;
         // -noreset: without it the server starts afresh each time its last
         // client leaves, and refuses connections meanwhile.
-        spec.arguments = {"Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
-        auto server = std::make_unique<Subprocess>(spec);
+        setup.arguments = {"Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
+        auto server = std::make_unique<Subprocess>(setup);
         const bool ready = WaitUntil(
             [&] {
                 if (!server->running()) return true;
