@@ -1,5 +1,6 @@
 #include "sdl_backend.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -40,6 +41,13 @@ private:
 };
 
 }  // namespace
+
+SdlLibrary::SdlLibrary() {
+    // Without a Wayland session SDL would still try to reach one, and the
+    // Wayland library would print its own complaint before ours.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {

@@ -13,7 +13,7 @@ namespace tavlo {
 // SDL itself, for as long as it lives.
 class SdlLibrary {
 public:
-    SdlLibrary() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0) {}
+    SdlLibrary();
     ~SdlLibrary() { SDL_Quit(); }
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
