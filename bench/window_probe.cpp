@@ -107,11 +107,15 @@ int Echo(const ProbeOptions& options, const Screens& screens, int presses) {
     return 0;
 }
 
+// The window found may be one SDL replaces at once with another for its
+// renderer: then the one that stays is found.
 int Wait(const std::string& display, const wd::RgbImage& title) {
     wd::XDisplay x(display);
-    const auto window = x.waitForWindow("Tavlo Penka", kTimeout);
     const auto deadline = Clock::now() + kTimeout;
-    while (window && Clock::now() < deadline) {
+    while (Clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto window = x.waitForWindow("Tavlo Penka", left);
+        if (!window) break;
         const auto seen = x.capture(*window);
         if (seen && wd::CompareWindowWithScreen(*seen, title).none()) return 0;
     }
