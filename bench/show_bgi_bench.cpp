@@ -3,7 +3,6 @@
 // bytes and copying them once. A third way, decoding eight pixels at a time,
 // shows how near the floor drawing a picture can come.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +31,9 @@ std::string FullScreenPicture() {
         picture::Picture full{kScreenWidth, kScreenHeight, {}, picture::kMoneyPalette};
         full.pixels.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
         for (int y = 0; y < kScreenHeight; ++y) {
-            for (int x = 0; x < kScreenWidth; ++x) full.pixels[static_cast<size_t>(y) * kScreenWidth + x] = (x / 40 + y / 30) % 16;
+            for (int x = 0; x < kScreenWidth; ++x) {
+                full.pixels[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint8_t>((x / 40 + y / 30) % 16);
+            }
         }
         const auto bytes = picture::EncodePicture(full);
         const std::string file = TAVLO_BENCH_SCRATCH_DIR "/fullscreen.bgi";
