@@ -19,11 +19,6 @@ constexpr auto kWindowTimeout = 20s;
 constexpr auto kToolTimeout = 20s;
 constexpr const char* kTitle = "Tavlo Penka";
 
-std::string InheritedValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime) {
     ProcessOptions game;
     game.argv = {TAVLO_GAME};
@@ -44,10 +39,10 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
         "FAKETIME_DONT_FAKE_MONOTONIC=1",
         // In a sanitized build the preloaded clock comes before the
         // sanitizer's run time, which it must be told to accept.
-        "ASAN_OPTIONS=verify_asan_link_order=0:" + InheritedValue("ASAN_OPTIONS"),
+        "ASAN_OPTIONS=verify_asan_link_order=0:" + window_driver::EnvironmentValue("ASAN_OPTIONS"),
     };
     for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) {
-        if (std::getenv(name) != nullptr) game.environment.push_back(std::string(name) + "=" + InheritedValue(name));
+        if (std::getenv(name) != nullptr) game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));
     }
     game.workingDir = TAVLO_DATA_DIR;
     game.outputFile = folder / "game-output";
