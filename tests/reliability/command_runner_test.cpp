@@ -37,7 +37,6 @@ constexpr int kWindowClosed = 1;
 class DummyWindow {
 public:
     DummyWindow() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (!sdl_.ok()) return;
         std::string error;
         auto video = SdlVideo::Open(error);
@@ -47,6 +46,11 @@ public:
     SdlBackend* backend() { return backend_.get(); }
 
 private:
+    // SDL must be told its driver before it starts.
+    struct DummyDriver {
+        DummyDriver() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
+    };
+    DummyDriver driver_;
     SdlLibrary sdl_;
     std::unique_ptr<SdlBackend> backend_;
 };
