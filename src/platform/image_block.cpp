@@ -1,8 +1,37 @@
 #include "image_block.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace tavlo {
+
+namespace {
+
+// Each plane byte spread over eight pixel bytes, its bit 7 in the first.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+    std::array<uint64_t, 256> spread{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((byte >> (7 - bit)) & 1U) spread[byte] |= uint64_t{1} << (8 * bit);
+        }
+    }
+    return spread;
+}();
+
+}  // namespace
+
+void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out) {
+    const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
+    const uint8_t* row = block + 4 + static_cast<size_t>(y) * planeBytes * 4;
+    for (size_t byte = 0; byte < planeBytes; ++byte) {
+        const uint64_t colors = kSpreadBits[row[byte]] | kSpreadBits[row[planeBytes + byte]] << 1 |
+                                kSpreadBits[row[2 * planeBytes + byte]] << 2 | kSpreadBits[row[3 * planeBytes + byte]] << 3;
+        const size_t first = byte * 8;
+        const size_t count = std::min<size_t>(8, static_cast<size_t>(width) - first);
+        for (size_t i = 0; i < count; ++i) out[first + i] = static_cast<uint8_t>(colors >> (8 * i));
+    }
+}
 
 uint16_t ImageSize(int left, int top, int right, int bottom) {
     const size_t columns = static_cast<size_t>(std::abs(right - left)) + 1;
@@ -28,9 +57,7 @@ std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block) {
     if (!image || block.size() < BlockLength(image->width, image->height) - 2) return std::nullopt;
     image->pixels.resize(static_cast<size_t>(image->width) * image->height);
     for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            image->pixels[static_cast<size_t>(y) * image->width + x] = BlockPixel(block.data(), image->width, x, y);
-        }
+        DecodeBlockRow(block.data(), image->width, y, image->pixels.data() + static_cast<size_t>(y) * image->width);
     }
     return image;
 }

@@ -37,6 +37,10 @@ std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block);
 // Packs colour numbers (row by row, width x height) into a block.
 std::vector<uint8_t> EncodeBlock(int width, int height, std::span<const uint8_t> pixels);
 
+// Unpacks row y of a block whose size is already known to fit into width
+// colour numbers at out.
+void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out);
+
 // The colour of pixel (x, y) of a block whose size is already known to fit.
 inline uint8_t BlockPixel(const uint8_t* block, int width, int x, int y) {
     const size_t planeBytes = static_cast<size_t>(width + 7) / 8;

@@ -93,11 +93,7 @@ void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
     const auto image = BlockDimensions(block);
     if (drawn) {
         const int rows = std::min(image->height, screen_.height() - y);
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < image->width; ++column) {
-                screen_.setPixel(x + column, y + row, BlockPixel(block.data(), image->width, column, row));
-            }
-        }
+        for (int row = 0; row < rows; ++row) DecodeBlockRow(block.data(), image->width, row, screen_.row(y + row) + x);
     }
     trace([&] {
         return JsonLine("putimage").number("x", x).number("y", y).number("width", image ? image->width : 0)

@@ -24,6 +24,8 @@ public:
     Mode mode() const { return mode_; }
 
     uint8_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    // The colour numbers of row y, left to right.
+    uint8_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
     void setPixel(int x, int y, uint8_t color) { pixels_[static_cast<size_t>(y) * width_ + x] = color & 0x0F; }
     // Sets the pixel only when it lies on the screen.
     void plot(int x, int y, uint8_t color);

@@ -19,6 +19,11 @@ int WindowScale() {
 }  // namespace
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
+    // SDL's own software renderer: the screen is small, and an OpenGL
+    // renderer would load a GL driver and its threads for nothing, several
+    // times the start-up time and memory. Settings in the environment win.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<SdlVideo>();
     const int scale = WindowScale();
     video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
