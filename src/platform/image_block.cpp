@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 
 namespace tavlo {
@@ -29,6 +31,10 @@ void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out) {
                                 kSpreadBits[row[2 * planeBytes + byte]] << 2 | kSpreadBits[row[3 * planeBytes + byte]] << 3;
         const size_t first = byte * 8;
         const size_t count = std::min<size_t>(8, static_cast<size_t>(width) - first);
+        if (count == 8 && std::endian::native == std::endian::little) {
+            std::memcpy(out + first, &colors, 8);
+            continue;
+        }
         for (size_t i = 0; i < count; ++i) out[first + i] = static_cast<uint8_t>(colors >> (8 * i));
     }
 }
