@@ -20,8 +20,8 @@ Uint64 milliseconds_for(std::uint64_t frames, int frequency)
 
 std::uint64_t frame_count(const WavSound& sound)
 {
-    const SDL_AudioSpec& spec = sound.spec();
-    const std::uint64_t frame_bytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const SDL_AudioSpec& layout = sound.layout();
+    const std::uint64_t frame_bytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
     return sound.samples().size() / frame_bytes;
 }
 
@@ -36,7 +36,7 @@ void wait_until_drained(const AudioDevice& device, Uint64 deadline)
 
 void play_to_end(const WavSound& sound)
 {
-    SDL_AudioSpec wanted = sound.spec();
+    SDL_AudioSpec wanted = sound.layout();
     wanted.samples = device_buffer_frames;
     AudioDevice device(wanted);
     device.queue(sound.samples());

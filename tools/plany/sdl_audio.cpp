@@ -36,7 +36,7 @@ WavSound::WavSound(std::span<const std::uint8_t> file_bytes)
     }
     Uint8* buffer = nullptr;
     // freesrc = 1: SDL closes the stream whether or not loading succeeds.
-    if (SDL_LoadWAV_RW(stream, 1, &spec_, &buffer, &length_) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &layout_, &buffer, &length_) == nullptr) {
         throw PlayError("not a WAV file that can be played (" + sdl_error() + ")");
     }
     buffer_.reset(buffer);

@@ -18,20 +18,20 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 };
 
-// A WAV file decoded by SDL_LoadWAV into samples in the format of `spec()`.
+// A WAV file decoded by SDL_LoadWAV into samples in the sample layout of `layout()`.
 class WavSound {
 public:
     // Throws PlayError when the bytes are not a WAV file that SDL can decode.
     explicit WavSound(std::span<const std::uint8_t> file_bytes);
 
-    const SDL_AudioSpec& spec() const { return spec_; }
+    const SDL_AudioSpec& layout() const { return layout_; }
     std::span<const std::uint8_t> samples() const { return {buffer_.get(), length_}; }
 
 private:
     struct FreeWav {
         void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
     };
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec layout_{};
     std::unique_ptr<Uint8, FreeWav> buffer_;
     std::uint32_t length_ = 0;
 };
