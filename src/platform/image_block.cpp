@@ -58,9 +58,13 @@ std::optional<BlockImage> BlockDimensions(std::span<const uint8_t> block) {
     return image;
 }
 
+bool HoldsAllPixels(std::span<const uint8_t> block, const BlockImage& size) {
+    return block.size() >= BlockLength(size.width, size.height) - 2;
+}
+
 std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block) {
     auto image = BlockDimensions(block);
-    if (!image || block.size() < BlockLength(image->width, image->height) - 2) return std::nullopt;
+    if (!image || !HoldsAllPixels(block, *image)) return std::nullopt;
     image->pixels.resize(static_cast<size_t>(image->width) * image->height);
     for (int y = 0; y < image->height; ++y) {
         DecodeBlockRow(block.data(), image->width, y, image->pixels.data() + static_cast<size_t>(y) * image->width);

@@ -31,6 +31,10 @@ struct BlockImage {
 // bytes are too few to hold them.
 std::optional<BlockImage> BlockDimensions(std::span<const uint8_t> block);
 
+// Whether the bytes hold every pixel their size words promise (the two
+// padding bytes at the end may be missing).
+bool HoldsAllPixels(std::span<const uint8_t> block, const BlockImage& size);
+
 // Unpacks a whole block; nothing when the bytes are fewer than its words say.
 std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block);
 

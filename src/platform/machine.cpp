@@ -81,16 +81,14 @@ void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
 
 int16_t Machine::textheight() const { return static_cast<int16_t>(TextHeight(font_, size_)); }
 
-bool Machine::blockFits(int16_t x, int16_t y, std::span<const uint8_t> block) const {
-    const auto image = BlockDimensions(block);
-    if (!image || x < 0 || y < 0) return false;
-    if (x + image->width - 1 > screen_.width() - 1) return false;
-    return block.size() >= BlockLength(image->width, image->height) - 2;
+bool Machine::blockFits(int16_t x, int16_t y, std::span<const uint8_t> block, const BlockImage& size) const {
+    if (screen_.mode() != Screen::Mode::Graphics || x < 0 || y < 0) return false;
+    return x + size.width - 1 <= screen_.width() - 1 && HoldsAllPixels(block, size);
 }
 
 void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
-    const bool drawn = screen_.mode() == Screen::Mode::Graphics && blockFits(x, y, block);
     const auto image = BlockDimensions(block);
+    const bool drawn = image && blockFits(x, y, block, *image);
     if (drawn) {
         const int rows = std::min(image->height, screen_.height() - y);
         for (int row = 0; row < rows; ++row) DecodeBlockRow(block.data(), image->width, row, screen_.row(y + row) + x);

@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "console.h"
+#include "image_block.h"
 #include "platform.h"
 #include "screen.h"
 
@@ -60,7 +61,7 @@ private:
     template <typename Build>
     void trace(Build build);
     uint8_t nextKey() { return backend_.nextKey(view()); }
-    bool blockFits(int16_t x, int16_t y, std::span<const uint8_t> block) const;
+    bool blockFits(int16_t x, int16_t y, std::span<const uint8_t> block, const BlockImage& size) const;
 
     Backend& backend_;
     Screen screen_;
