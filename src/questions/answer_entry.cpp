@@ -49,21 +49,20 @@ void DrawCentsPrompt() { DrawPrompt(220, "HOW MANY CENTS?", kLineQuitHint); }
 void DrawDollarsPrompt() { DrawPrompt(200, "HOW MANY DOLLARS?", kLineQuitHint); }
 void DrawDollarsAndCentsPrompt() { DrawPrompt(100, "HOW MANY DOLLARS AND CENTS?", kNumberQuitHint); }
 
-void AskCents() {
+namespace {
+
+void AskForLine(void (*drawPrompt)()) {
     settextstyle(2, 0, 6);
     setcolor(15);
     PlaceEcho();
-    DrawCentsPrompt();
+    drawPrompt();
     readline(answerLine, kAnswerLineSize);
 }
 
-void AskDollars() {
-    settextstyle(2, 0, 6);
-    setcolor(15);
-    PlaceEcho();
-    DrawDollarsPrompt();
-    readline(answerLine, kAnswerLineSize);
-}
+}  // namespace
+
+void AskCents() { AskForLine(DrawCentsPrompt); }
+void AskDollars() { AskForLine(DrawDollarsPrompt); }
 
 void AskDollarsAndCents() {
     PlaceEcho();
