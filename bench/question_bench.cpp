@@ -33,15 +33,19 @@ void AskQuestion(benchmark::State& state, void (*question)(), const std::string&
         try {
             clearviewport();
             question();
-        } catch (const ProgramExit&) {
-        }
+        } catch (const ProgramExit&) {}
     }
 }
 
-BENCHMARK_CAPTURE(AskQuestion, CountCents, CountCents, std::string(" \r"))->Unit(benchmark::kMicrosecond)->Apply(WithSpread);
-BENCHMARK_CAPTURE(AskQuestion, CountDollars, CountDollars, std::string(" \r"))->Unit(benchmark::kMicrosecond)->Apply(WithSpread);
+BENCHMARK_CAPTURE(AskQuestion, CountCents, CountCents, std::string(" \r"))
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(WithSpread);
+BENCHMARK_CAPTURE(AskQuestion, CountDollars, CountDollars, std::string(" \r"))
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(WithSpread);
 BENCHMARK_CAPTURE(AskQuestion, CountDollarsAndCents, CountDollarsAndCents, std::string("0\r"))
-    ->Unit(benchmark::kMicrosecond)->Apply(WithSpread);
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(WithSpread);
 
 }  // namespace
 }  // namespace tavlo::bench

@@ -37,8 +37,8 @@ std::string FullScreenPicture() {
         }
         const auto bytes = picture::EncodePicture(full);
         const std::string file = TAVLO_BENCH_SCRATCH_DIR "/fullscreen.bgi";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file;
     }();
     return path;
@@ -146,9 +146,9 @@ void DecodeEightAtATime(benchmark::State& state, const std::string& name) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
 }
 
-#define TAVLO_PICTURE_BENCHMARKS(kind, file)                                                        \
-    BENCHMARK_CAPTURE(ShowPicture, kind, std::string(file))->Unit(benchmark::kMicrosecond)->Apply(WithSpread);   \
-    BENCHMARK_CAPTURE(ReadAndCopy, kind, std::string(file))->Unit(benchmark::kMicrosecond)->Apply(WithSpread);   \
+#define TAVLO_PICTURE_BENCHMARKS(kind, file)                                                                   \
+    BENCHMARK_CAPTURE(ShowPicture, kind, std::string(file))->Unit(benchmark::kMicrosecond)->Apply(WithSpread); \
+    BENCHMARK_CAPTURE(ReadAndCopy, kind, std::string(file))->Unit(benchmark::kMicrosecond)->Apply(WithSpread); \
     BENCHMARK_CAPTURE(DecodeEightAtATime, kind, std::string(file))->Unit(benchmark::kMicrosecond)->Apply(WithSpread)
 
 TAVLO_PICTURE_BENCHMARKS(coin, "quarter.bgi");

@@ -29,7 +29,8 @@ void PresentTitleFrame(benchmark::State& state) {
     // The process's one window has SDL's first window number.
     SDL_RendererInfo info{};
     SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
-    state.SetLabel(std::string("renderer ") + (renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?"));
+    state.SetLabel(std::string("renderer ") +
+                   (renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?"));
     state.SetBytesProcessed(state.iterations() * kFrameBytes);
 }
 

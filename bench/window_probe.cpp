@@ -94,7 +94,8 @@ int Startup(const ProbeOptions& options, const Screens& screens, int runs) {
 
 int Echo(const ProbeOptions& options, const Screens& screens, int presses) {
     ProbeSession session(options);
-    if (const auto timings = RunToFirstQuestion(session, screens); !timings.problem.empty()) return Fail(timings.problem);
+    if (const auto timings = RunToFirstQuestion(session, screens); !timings.problem.empty())
+        return Fail(timings.problem);
     session.settle(300ms);
     std::vector<double> echoes;
     for (int press = 0; press < presses; ++press) {

@@ -32,9 +32,15 @@ void Console::gotoxy(int column, int row) {
 
 void Console::write(char c) {
     switch (c) {
-        case '\r': cursor_.column = 0; break;
-        case '\n': lineFeed(); break;
-        case '\t': cursor_.column = std::min((cursor_.column / 8 + 1) * 8, columns_ - 1); break;
+        case '\r':
+            cursor_.column = 0;
+            break;
+        case '\n':
+            lineFeed();
+            break;
+        case '\t':
+            cursor_.column = std::min((cursor_.column / 8 + 1) * 8, columns_ - 1);
+            break;
         default:
             drawCell(cursor_.column, cursor_.row, c);
             if (++cursor_.column == columns_) lineFeed();

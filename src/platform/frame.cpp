@@ -18,7 +18,8 @@ void ComposeFrame(const View& view, std::vector<uint32_t>& rgb) {
     const int left = view.cursor->column * kConsoleCellWidth;
     for (int y = kConsoleCellHeight - 2; y < kConsoleCellHeight; ++y) {
         const int row = view.cursor->row * kConsoleCellHeight + y;
-        for (int x = 0; x < kConsoleCellWidth; ++x) rgb[static_cast<size_t>(row) * screen.width() + left + x] = cursorColor;
+        for (int x = 0; x < kConsoleCellWidth; ++x)
+            rgb[static_cast<size_t>(row) * screen.width() + left + x] = cursorColor;
     }
 }
 

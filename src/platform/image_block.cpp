@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace tavlo {
 
@@ -28,7 +28,8 @@ void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out) {
     const uint8_t* row = block + 4 + static_cast<size_t>(y) * planeBytes * 4;
     for (size_t byte = 0; byte < planeBytes; ++byte) {
         const uint64_t colors = kSpreadBits[row[byte]] | kSpreadBits[row[planeBytes + byte]] << 1 |
-                                kSpreadBits[row[2 * planeBytes + byte]] << 2 | kSpreadBits[row[3 * planeBytes + byte]] << 3;
+                                kSpreadBits[row[2 * planeBytes + byte]] << 2 |
+                                kSpreadBits[row[3 * planeBytes + byte]] << 3;
         const size_t first = byte * 8;
         const size_t count = std::min<size_t>(8, static_cast<size_t>(width) - first);
         if (count == 8 && std::endian::native == std::endian::little) {

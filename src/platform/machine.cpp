@@ -68,14 +68,21 @@ void Machine::settextstyle(int16_t font, int16_t direction, int16_t size) {
     font_ = font;
     direction_ = direction;
     size_ = size;
-    trace([&] { return JsonLine("settextstyle").number("font", font).number("direction", direction).number("size", size); });
+    trace([&] {
+        return JsonLine("settextstyle").number("font", font).number("direction", direction).number("size", size);
+    });
 }
 
 void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
     DrawText(screen_, x, y, text, color_, font_, size_);
     trace([&] {
-        return JsonLine("outtextxy").number("x", x).number("y", y).text("text", text).number("color", color_)
-            .number("font", font_).number("size", size_);
+        return JsonLine("outtextxy")
+            .number("x", x)
+            .number("y", y)
+            .text("text", text)
+            .number("color", color_)
+            .number("font", font_)
+            .number("size", size_);
     });
 }
 
@@ -94,8 +101,12 @@ void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
         for (int row = 0; row < rows; ++row) DecodeBlockRow(block.data(), image->width, row, screen_.row(y + row) + x);
     }
     trace([&] {
-        return JsonLine("putimage").number("x", x).number("y", y).number("width", image ? image->width : 0)
-            .number("height", image ? image->height : 0).boolean("drawn", drawn);
+        return JsonLine("putimage")
+            .number("x", x)
+            .number("y", y)
+            .number("width", image ? image->width : 0)
+            .number("height", image ? image->height : 0)
+            .boolean("drawn", drawn);
     });
 }
 

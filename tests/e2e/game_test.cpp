@@ -90,16 +90,19 @@ TEST(TitleScreen, DrawsTheWordsThenFivePicturesThenThePressAnyKeyLine) {
     EXPECT_EQ(opened, (std::vector<std::string>{"loonie.bgi", "50$c.bgi", "cent.bgi", "dime.bgi", "quarter.bgi"}));
     const size_t keyWait = run.find(R"("op":"getch")");
     EXPECT_EQ(PicturePlaces(run, 0, keyWait), (Places{{0, 300}, {300, 0}, {50, 30}, {400, 280}, {360, 350}}));
-    EXPECT_EQ(run.trace[keyWait - 1],
-              R"({"op":"outtextxy","x":140,"y":460,"text":"Press any key to continue or ESC to exit.","color":15,"font":2,"size":6})");
-    EXPECT_EQ(run.trace[keyWait + 2],
-              R"({"op":"outtextxy","x":140,"y":460,"text":"Press any key to continue or ESC to exit.","color":0,"font":2,"size":6})");
+    EXPECT_EQ(
+        run.trace[keyWait - 1],
+        R"({"op":"outtextxy","x":140,"y":460,"text":"Press any key to continue or ESC to exit.","color":15,"font":2,"size":6})");
+    EXPECT_EQ(
+        run.trace[keyWait + 2],
+        R"({"op":"outtextxy","x":140,"y":460,"text":"Press any key to continue or ESC to exit.","color":0,"font":2,"size":6})");
 }
 
 TEST(TitleScreen, EscEndsTheProgramBeforeTheMenu) {
     const HeadlessRun run = RunHeadless(std::string(1, kEscape));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Tail(run, 4), (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
+    EXPECT_EQ(Tail(run, 4),
+              (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
     EXPECT_EQ(run.find("MAKE A CHOICE"), run.trace.size());
 }
 
@@ -159,7 +162,8 @@ GameRuns PlayTwice(char choice, const std::string& reportKey, bool answerRight) 
 }
 
 void ExpectReport(const HeadlessRun& run, size_t from, int score) {
-    const std::string got = score == 1 ? "YOU GOT 1 QUESTION CORRECT." : "YOU GOT " + std::to_string(score) + " QUESTIONS CORRECT.";
+    const std::string got =
+        score == 1 ? "YOU GOT 1 QUESTION CORRECT." : "YOU GOT " + std::to_string(score) + " QUESTIONS CORRECT.";
     const std::vector<std::string> expected = {
         R"({"op":"clearviewport"})",
         R"({"op":"settextstyle","font":0,"direction":0,"size":2})",
@@ -185,11 +189,14 @@ TEST(CountCents, RightAnswersShowCorrectAndPauseWithoutAKeyWait) {
     for (int question = 0; question < 10; ++question) {
         const size_t start = clears[1 + question];
         const size_t end = clears[2 + question];
-        EXPECT_EQ(PicturePlaces(run, start, end), (Places{{0, 280}, {95, 280}, {190, 280}, {285, 280}, {380, 280}, {475, 280}}));
+        EXPECT_EQ(PicturePlaces(run, start, end),
+                  (Places{{0, 280}, {95, 280}, {190, 280}, {285, 280}, {380, 280}, {475, 280}}));
         const size_t prompt = run.find(R"("text":"HOW MANY CENTS?")", start);
-        EXPECT_EQ(run.trace[prompt], R"({"op":"outtextxy","x":220,"y":445,"text":"HOW MANY CENTS?","color":15,"font":2,"size":6})");
-        EXPECT_EQ(run.trace[prompt + 2],
-                  R"({"op":"outtextxy","x":200,"y":465,"text":"PRESS SPACEBAR then ENTER to quit.","color":15,"font":2,"size":4})");
+        EXPECT_EQ(run.trace[prompt],
+                  R"({"op":"outtextxy","x":220,"y":445,"text":"HOW MANY CENTS?","color":15,"font":2,"size":6})");
+        EXPECT_EQ(
+            run.trace[prompt + 2],
+            R"({"op":"outtextxy","x":200,"y":465,"text":"PRESS SPACEBAR then ENTER to quit.","color":15,"font":2,"size":4})");
         const size_t answer = run.find(R"("op":"readline")", start);
         const std::string score = std::to_string(question + 1);
         const std::vector<std::string> feedback = {
@@ -199,7 +206,8 @@ TEST(CountCents, RightAnswersShowCorrectAndPauseWithoutAKeyWait) {
             R"({"op":"outtextxy","x":500,"y":420,"text":"CORRECT","color":14,"font":0,"size":2})",
             R"({"op":"settextstyle","font":2,"direction":0,"size":7})",
             R"({"op":"setcolor","color":0})",
-            R"({"op":"outtextxy","x":500,"y":440,"text":"SCORE = )" + std::to_string(question) + R"(","color":0,"font":2,"size":7})",
+            R"({"op":"outtextxy","x":500,"y":440,"text":"SCORE = )" + std::to_string(question) +
+                R"(","color":0,"font":2,"size":7})",
             R"({"op":"setcolor","color":9})",
             R"({"op":"outtextxy","x":500,"y":440,"text":"SCORE = )" + score + R"(","color":9,"font":2,"size":7})",
             R"({"op":"delay","ms":1500})",
@@ -253,8 +261,8 @@ TEST(CountDollars, PlacesSixPicturesInTheNoteGridAndShowsTheScoreBeforeTheAmount
     const auto wrongClears = ScreenClears(runs.wrong);
     const size_t score = runs.wrong.find(R"("text":"SCORE = 0")", wrongClears[1]);
     EXPECT_EQ(runs.wrong.trace[score + 1], R"({"op":"settextstyle","font":0,"direction":0,"size":2})");
-    EXPECT_EQ(runs.wrong.trace[score + 3],
-              R"({"op":"outtextxy","x":100,"y":440,"text":"Amount = )" + amounts[0] + R"(","color":12,"font":0,"size":2})");
+    EXPECT_EQ(runs.wrong.trace[score + 3], R"({"op":"outtextxy","x":100,"y":440,"text":"Amount = )" + amounts[0] +
+                                               R"(","color":12,"font":0,"size":2})");
     const HeadlessRun& run = runs.answered;
     const auto clears = ScreenClears(run);
     for (int question = 0; question < 10; ++question) {
@@ -316,7 +324,8 @@ TEST(QuitAnswers, EndEachKindOfQuestionBeforeAnyFeedback) {
 TEST(WrongAnswerWait, EscEndsTheProgram) {
     const HeadlessRun run = RunHeadless(std::string("x1\r") + kEscape);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Tail(run, 4), (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
+    EXPECT_EQ(Tail(run, 4),
+              (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
 }
 
 TEST(Answers, AreEchoedFromTheCellOnTheQuestionsLine) {

@@ -26,8 +26,8 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 HeadlessRun RunHeadless(const std::string& keys, int64_t time, const std::string& shotsDir) {
     static int runNumber = 0;
-    const fs::path folder = fs::temp_directory_path() /
-                            ("tavlo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runNumber));
+    const fs::path folder =
+        fs::temp_directory_path() / ("tavlo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runNumber));
     fs::create_directories(folder);
     std::ofstream(folder / "keys", std::ios::binary) << keys;
     std::string command = "cd " + Quoted(TAVLO_TEST_DATA_DIR) + " && " + Quoted(TAVLO_HEADLESS) + " --keys " +

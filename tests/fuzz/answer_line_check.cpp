@@ -61,7 +61,8 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     const std::string expected = TypedLine(keys.subspan(start, fuzz.backend.keysRead() - start), kLongestAnswer);
     const std::string line = answerLine;
     if (line.size() > kLongestAnswer) return {false, "the answer holds " + std::to_string(line.size()) + " characters"};
-    if (line != expected) return {false, "the answer is \"" + Printable(line) + "\", typed \"" + Printable(expected) + "\""};
+    if (line != expected)
+        return {false, "the answer is \"" + Printable(line) + "\", typed \"" + Printable(expected) + "\""};
     if (auto problem = EchoStayedInItsRow(fuzz.screenAtEntry, fuzz.machine.screen())) return {false, problem};
 
     const int16_t number = ReadWholeNumber(answerLine);

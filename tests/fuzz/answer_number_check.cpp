@@ -91,7 +91,8 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     try {
         CheckQuit();
     } catch (const ProgramExit& end) {
-        if (end.code != kQuitExit || !quitAnswer) return {false, shown + " ended the program with code " + std::to_string(end.code)};
+        if (end.code != kQuitExit || !quitAnswer)
+            return {false, shown + " ended the program with code " + std::to_string(end.code)};
         return {};
     }
     if (quitAnswer) return {false, shown + " is 0 but did not end the program"};

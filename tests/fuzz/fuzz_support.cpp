@@ -76,7 +76,8 @@ Problem EchoStayedInItsRow(const std::vector<uint8_t>& before, const Screen& aft
     for (int y = 0; y < after.height(); ++y) {
         const bool echoRow = y >= top && y < top + kConsoleCellHeight;
         const size_t rowStart = static_cast<size_t>(y) * width;
-        if (std::memcmp(before.data() + rowStart, now.data() + rowStart, echoRow ? static_cast<size_t>(left) : width) != 0) {
+        if (std::memcmp(before.data() + rowStart, now.data() + rowStart, echoRow ? static_cast<size_t>(left) : width) !=
+            0) {
             return "row " + std::to_string(y) + " changed outside the echo";
         }
     }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "key_script_backend.h"
 #include "machine.h"
-#include "fuzz_checks.h"
 
 namespace tavlo::fuzz {
 

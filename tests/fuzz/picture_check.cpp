@@ -89,9 +89,10 @@ Problem ComparePixels(const picture::Picture& picture, const Screen& screen, int
     for (int y = 0; y < screen.height(); ++y) {
         const uint8_t* row = screen.pixels().data() + static_cast<size_t>(y) * screen.width();
         const bool covered = coveredRows[static_cast<size_t>(y)];
-        const bool blackAround = covered ? std::memcmp(row, blackRow.data(), static_cast<size_t>(left)) == 0 &&
-                                               std::memcmp(row + right, blackRow.data(), static_cast<size_t>(screen.width() - right)) == 0
-                                         : std::memcmp(row, blackRow.data(), blackRow.size()) == 0;
+        const bool blackAround =
+            covered ? std::memcmp(row, blackRow.data(), static_cast<size_t>(left)) == 0 &&
+                          std::memcmp(row + right, blackRow.data(), static_cast<size_t>(screen.width() - right)) == 0
+                    : std::memcmp(row, blackRow.data(), blackRow.size()) == 0;
         if (!blackAround) return "row " + std::to_string(y) + " changed outside the picture";
     }
     return std::nullopt;
@@ -115,10 +116,12 @@ Problem CheckPictureInput(std::span<const uint8_t> input) {
     const int ending = DrawWithShowBgi(pictureFile.path(), x, y);
     const auto codec = CodecReading(file);
 
-    if (ending != kDrawn && ending != kBadPictureExit) return "ShowBGI ended the program with code " + std::to_string(ending);
+    if (ending != kDrawn && ending != kBadPictureExit)
+        return "ShowBGI ended the program with code " + std::to_string(ending);
     if (codec && ending != kDrawn) return std::string("ShowBGI refused a picture the codec reads");
     if (ending == kBadPictureExit) {
-        if (fuzz.machine.screen().mode() != Screen::Mode::Text) return std::string("a bad picture left the graphics screen open");
+        if (fuzz.machine.screen().mode() != Screen::Mode::Text)
+            return std::string("a bad picture left the graphics screen open");
         return std::nullopt;
     }
     if (!codec) {
@@ -128,7 +131,8 @@ Problem CheckPictureInput(std::span<const uint8_t> input) {
         return std::nullopt;
     }
     const Screen& screen = fuzz.machine.screen();
-    if (screen.palette() != picture::ApplyPalette(codec->palette)) return std::string("the palette differs from the file's");
+    if (screen.palette() != picture::ApplyPalette(codec->palette))
+        return std::string("the palette differs from the file's");
     const auto blocks = PlaceBlocks(*codec, x, y);
     if (blocks.size() > 1 && picY != static_cast<int16_t>(y + 5 * blocks[0].rows)) {
         return "picY is " + std::to_string(picY) + " after the strips";

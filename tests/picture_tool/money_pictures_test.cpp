@@ -218,7 +218,8 @@ TEST(MoneyPictureCoin, TwonieHasASilverRingRoundAGoldCentre) {
     const int middle = twonie.width / 2;
     EXPECT_EQ(twonie.at(middle, twonie.height / 2 + twonie.height / 4), kGold) << "below the centre";
     EXPECT_EQ(twonie.at(middle, twonie.height - 1 - twonie.height / 12), kSilver) << "on the ring at the bottom";
-    EXPECT_EQ(twonie.at(twonie.width - 1 - twonie.width / 12, twonie.height / 2), kSilver) << "on the ring at the right";
+    EXPECT_EQ(twonie.at(twonie.width - 1 - twonie.width / 12, twonie.height / 2), kSilver)
+        << "on the ring at the right";
 }
 
 class MoneyPictureNote : public testing::TestWithParam<NoteCase> {};

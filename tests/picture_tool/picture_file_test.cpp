@@ -108,8 +108,8 @@ TEST_P(PictureFileStrips, CutsTallPicturesIntoFivePaddedStrips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureFileStrips,
-                         testing::Values(StripCase{100, 282, 57, 4 * 13 * 57 + 6},
-                                         StripCase{640, 480, 97, 31046}, StripCase{9, 285, 58, 4 * 2 * 58 + 6}),
+                         testing::Values(StripCase{100, 282, 57, 4 * 13 * 57 + 6}, StripCase{640, 480, 97, 31046},
+                                         StripCase{9, 285, 58, 4 * 2 * 58 + 6}),
                          SizeName<StripCase>);
 
 TEST(PictureFileHeader, HoldsPaletteSizeAndDataOffsetLittleEndian) {
@@ -166,9 +166,9 @@ TEST_P(PictureFileFits, MatchesWhatTheEncoderAccepts) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureFileFits,
                          testing::Values(FitCase{464, 281, true}, FitCase{465, 281, false}, FitCase{640, 204, true},
-                                         FitCase{640, 205, false}, FitCase{640, 281, false},
-                                         FitCase{640, 282, true}, FitCase{640, 480, true}, FitCase{641, 300, false},
-                                         FitCase{640, 481, false}, FitCase{0, 10, false}, FitCase{10, 0, false}),
+                                         FitCase{640, 205, false}, FitCase{640, 281, false}, FitCase{640, 282, true},
+                                         FitCase{640, 480, true}, FitCase{641, 300, false}, FitCase{640, 481, false},
+                                         FitCase{0, 10, false}, FitCase{10, 0, false}),
                          SizeName<FitCase>);
 
 TEST(PictureFileEncode, RefusesPixelsThatAreNotWidthByHeight) {
@@ -246,18 +246,21 @@ void PrintTo(const PaletteCase& c, std::ostream* out) { *out << c.name; }
 
 class PictureFilePalette : public testing::TestWithParam<PaletteCase> {};
 
-TEST_P(PictureFilePalette, SetsOnlyCountedNonNegativeEntries) { EXPECT_EQ(ApplyPalette(GetParam().record), GetParam().shown); }
+TEST_P(PictureFilePalette, SetsOnlyCountedNonNegativeEntries) {
+    EXPECT_EQ(ApplyPalette(GetParam().record), GetParam().shown);
+}
 
 constexpr std::array<int8_t, 16> kSomeValues = {10, 11, -1, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, -5, 25};
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, PictureFilePalette,
-    testing::Values(PaletteCase{"none", {0, kSomeValues}, kDefaultPalette},
-                    PaletteCase{"first_four", {4, kSomeValues}, {10, 11, 2, 13, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
-                    PaletteCase{"more_than_sixteen",
-                                {200, kSomeValues},
-                                {10, 11, 2, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 62, 25}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, PictureFilePalette,
+                         testing::Values(PaletteCase{"none", {0, kSomeValues}, kDefaultPalette},
+                                         PaletteCase{"first_four",
+                                                     {4, kSomeValues},
+                                                     {10, 11, 2, 13, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
+                                         PaletteCase{"more_than_sixteen",
+                                                     {200, kSomeValues},
+                                                     {10, 11, 2, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 62, 25}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureFilePalette, MoneyPaletteKeepsTheTextColoursOfTheDefaultPalette) {
     const EgaPalette shown = ApplyPalette(kMoneyPalette);

@@ -61,8 +61,8 @@ class PictureToolTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("tavlo-picture-" + std::string(test->name()) + "-" + std::to_string(getpid()));
+        folder_ =
+            fs::temp_directory_path() / ("tavlo-picture-" + std::string(test->name()) + "-" + std::to_string(getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -94,8 +94,8 @@ protected:
 
     void writePicture(const std::string& name, const Picture& picture) const {
         const std::vector<uint8_t> bytes = EncodePicture(picture);
-        std::ofstream(file(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     void writeText(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
@@ -211,7 +211,8 @@ TEST_F(PictureToolTest, SheetShowsEachPictureInItsColoursWithTheirNames) {
     auto matchesAt = [&](int left, int top) {
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
-                if (sheet.rgba[static_cast<size_t>(top + y) * sheet.width + left + x] != Opaque(MoneyRgb(picture.at(x, y))))
+                if (sheet.rgba[static_cast<size_t>(top + y) * sheet.width + left + x] !=
+                    Opaque(MoneyRgb(picture.at(x, y))))
                     return false;
             }
         }
@@ -285,9 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frompng_missing_input", {"frompng", "@absent.png", "@x.bgi"}, "absent.png: No such file"},
         FailureCase{"frompng_not_png", {"frompng", "@text.png", "@x.bgi"}, "text.png: not a PNG file"},
         FailureCase{"frompng_cut_png", {"frompng", "@cut.png", "@x.bgi"}, "cut.png: "},
-        FailureCase{"frompng_too_wide", {"frompng", "@wide.png", "@x.bgi"}, "wide.png: picture size 641x1 is outside 1x1 to 640x480"},
+        FailureCase{"frompng_too_wide",
+                    {"frompng", "@wide.png", "@x.bgi"},
+                    "wide.png: picture size 641x1 is outside 1x1 to 640x480"},
         FailureCase{"frompng_too_tall", {"frompng", "@tall.png", "@x.bgi"}, "tall.png: picture size 1x481 is outside"},
-        FailureCase{"frompng_block_too_big", {"frompng", "@big-block.png", "@x.bgi"},
+        FailureCase{"frompng_block_too_big",
+                    {"frompng", "@big-block.png", "@x.bgi"},
                     "big-block.png: a 465x281 picture needs a single block of 66322 bytes, 65,536 or more"},
         FailureCase{"frompng_keeps_old_output", {"frompng", "@cut.png", "@out.old"}, "cut.png: "},
         FailureCase{"topng_missing_input", {"topng", "@absent.bgi", "@x.png"}, "absent.bgi: No such file"},

@@ -19,12 +19,18 @@ struct Format {
 
 Format FormatOf(PngLayout layout) {
     switch (layout) {
-        case PngLayout::Rgb8: return {PNG_COLOR_TYPE_RGB, 8};
-        case PngLayout::Rgba8: return {PNG_COLOR_TYPE_RGBA, 8};
-        case PngLayout::Rgb16: return {PNG_COLOR_TYPE_RGB, 16};
-        case PngLayout::Grey8: return {PNG_COLOR_TYPE_GRAY, 8};
-        case PngLayout::GreyAlpha16: return {PNG_COLOR_TYPE_GRAY_ALPHA, 16};
-        case PngLayout::Palette4: return {PNG_COLOR_TYPE_PALETTE, 4};
+        case PngLayout::Rgb8:
+            return {PNG_COLOR_TYPE_RGB, 8};
+        case PngLayout::Rgba8:
+            return {PNG_COLOR_TYPE_RGBA, 8};
+        case PngLayout::Rgb16:
+            return {PNG_COLOR_TYPE_RGB, 16};
+        case PngLayout::Grey8:
+            return {PNG_COLOR_TYPE_GRAY, 8};
+        case PngLayout::GreyAlpha16:
+            return {PNG_COLOR_TYPE_GRAY_ALPHA, 16};
+        case PngLayout::Palette4:
+            return {PNG_COLOR_TYPE_PALETTE, 4};
     }
     throw std::logic_error("unknown PNG layout");
 }
@@ -140,12 +146,18 @@ bool WriteEncoded(std::FILE* file, const WriteStruct& write, const RgbaPixels& p
 
 std::string LayoutName(PngLayout layout) {
     switch (layout) {
-        case PngLayout::Rgb8: return "rgb8";
-        case PngLayout::Rgba8: return "rgba8";
-        case PngLayout::Rgb16: return "rgb16";
-        case PngLayout::Grey8: return "grey8";
-        case PngLayout::GreyAlpha16: return "grey_alpha16";
-        case PngLayout::Palette4: return "palette4";
+        case PngLayout::Rgb8:
+            return "rgb8";
+        case PngLayout::Rgba8:
+            return "rgba8";
+        case PngLayout::Rgb16:
+            return "rgb16";
+        case PngLayout::Grey8:
+            return "grey8";
+        case PngLayout::GreyAlpha16:
+            return "grey_alpha16";
+        case PngLayout::Palette4:
+            return "palette4";
     }
     return "unknown";
 }

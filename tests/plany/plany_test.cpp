@@ -18,15 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> disk_audio(const fs::path& output)
-{
+std::map<std::string, std::string> disk_audio(const fs::path& output) {
     // A 1 ms pause per device buffer plays many times faster than real time
     // without the driver spinning out megabytes of trailing silence.
     return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output.string()}, {"SDL_DISKAUDIODELAY", "1"}};
 }
 
-std::size_t first_sound(const std::vector<std::uint8_t>& bytes, std::uint8_t silence)
-{
+std::size_t first_sound(const std::vector<std::uint8_t>& bytes, std::uint8_t silence) {
     return static_cast<std::size_t>(
         std::find_if(bytes.begin(), bytes.end(), [silence](std::uint8_t b) { return b != silence; }) - bytes.begin());
 }
@@ -35,8 +33,7 @@ std::size_t first_sound(const std::vector<std::uint8_t>& bytes, std::uint8_t sil
 // starting playback, and after the queue runs dry until it is closed. So what
 // was played must be: whole frames of silence, the file's samples exactly
 // (no conversion, nothing lost or repeated), then silence only.
-void expect_played_exactly(const std::vector<std::uint8_t>& played, const WavFile& wav)
-{
+void expect_played_exactly(const std::vector<std::uint8_t>& played, const WavFile& wav) {
     const std::uint8_t silence = wav.silence_byte();
     const std::size_t sound_in_file = first_sound(wav.data, silence);
     ASSERT_LT(sound_in_file, wav.data.size()) << "the WAV file itself is silent";
@@ -68,8 +65,7 @@ void PrintTo(const FixtureFormat& format, std::ostream* out) { *out << format.na
 
 // A distinct, never-silent pattern per frame and channel, so that a dropped,
 // repeated or swapped frame or channel shows up.
-WavFile make_fixture(const FixtureFormat& format)
-{
+WavFile make_fixture(const FixtureFormat& format) {
     constexpr int frames = 4096;
     WavFile wav;
     wav.channels = format.channels;
@@ -91,8 +87,7 @@ WavFile make_fixture(const FixtureFormat& format)
 
 class PlanyPlaysFixture : public testing::TestWithParam<FixtureFormat> {};
 
-TEST_P(PlanyPlaysFixture, DeviceGetsExactlyItsSamplesFramedBySilence)
-{
+TEST_P(PlanyPlaysFixture, DeviceGetsExactlyItsSamplesFramedBySilence) {
     const ScratchFolder scratch;
     const WavFile wav = make_fixture(GetParam());
     write_wav_file(scratch / "fixture.wav", wav);
@@ -112,16 +107,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlanyPlaysFixture,
 class PlanyPlaysGameSound : public testing::TestWithParam<std::string> {};
 
 // As the game does it: "plany NAME.wav" from inside the data folder.
-TEST_P(PlanyPlaysGameSound, DeviceGetsExactlyItsSamples)
-{
+TEST_P(PlanyPlaysGameSound, DeviceGetsExactlyItsSamples) {
     const ScratchFolder scratch;
     const std::string file_name = GetParam() + ".wav";
 
     const PlanyRun run = run_plany({file_name}, disk_audio(scratch / "played.raw"), TAVLO_SOUND_DIR);
 
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-    expect_played_exactly(read_bytes(scratch / "played.raw"),
-                          read_wav_file(fs::path(TAVLO_SOUND_DIR) / file_name));
+    expect_played_exactly(read_bytes(scratch / "played.raw"), read_wav_file(fs::path(TAVLO_SOUND_DIR) / file_name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PlanyPlaysGameSound, testing::Values("pianorol", "error"),
@@ -129,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, PlanyPlaysGameSound, testing::Values("pianorol"
 
 // plany's complaint: exactly one line, starting "plany: " and, when a file
 // was named, "plany: FILE: ".
-void expect_one_line_complaint(const PlanyRun& run, const std::string& prefix, const std::string& says)
-{
+void expect_one_line_complaint(const PlanyRun& run, const std::string& prefix, const std::string& says) {
     EXPECT_NE(run.exit_status, 0);
     const std::vector<std::string> lines = lines_of(run.standard_error);
     ASSERT_EQ(lines.size(), 1u) << run.standard_error;
@@ -148,8 +140,7 @@ void PrintTo(const BadRequest& request, std::ostream* out) { *out << request.nam
 
 class PlanyRefuses : public testing::TestWithParam<BadRequest> {};
 
-TEST_P(PlanyRefuses, AtOnceWithOneLineAndNoSound)
-{
+TEST_P(PlanyRefuses, AtOnceWithOneLineAndNoSound) {
     const ScratchFolder scratch;
     const fs::path played = scratch / "played.raw";
     const std::vector<std::string> arguments = GetParam().arguments(scratch);
@@ -161,39 +152,36 @@ TEST_P(PlanyRefuses, AtOnceWithOneLineAndNoSound)
     EXPECT_TRUE(!fs::exists(played) || fs::file_size(played) == 0) << "samples were written";
 }
 
-std::vector<std::string> file_with(const ScratchFolder& scratch, const char* name, const std::string& text)
-{
+std::vector<std::string> file_with(const ScratchFolder& scratch, const char* name, const std::string& text) {
     write_text(scratch / name, text);
     return {(scratch / name).string()};
 }
 
-std::vector<std::string> valid_wav(const ScratchFolder& scratch)
-{
+std::vector<std::string> valid_wav(const ScratchFolder& scratch) {
     write_wav_file(scratch / "fine.wav", make_fixture({"", 1, 22050, 16}));
     return {(scratch / "fine.wav").string()};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, PlanyRefuses,
-    testing::Values(
-        BadRequest{"missing_file", [](const auto& s) { return std::vector{(s / "nowhere.wav").string()}; },
-                   "No such file"},
-        BadRequest{"empty_file", [](const auto& s) { return file_with(s, "empty.wav", ""); }, "empty"},
-        BadRequest{"text_file", [](const auto& s) { return file_with(s, "notes.wav", "Five cents is a nickel.\n"); },
-                   "not a WAV"},
-        BadRequest{"folder", [](const auto& s) { return std::vector{s.path().string()}; }, "directory"},
-        BadRequest{"no_argument", [](const auto&) { return std::vector<std::string>{}; }, "usage"},
-        BadRequest{"two_files",
-                   [](const auto& s) {
-                       std::vector<std::string> both = valid_wav(s);
-                       both.push_back(both.front());
-                       return both;
-                   },
-                   "usage"}),
+    testing::Values(BadRequest{"missing_file", [](const auto& s) { return std::vector{(s / "nowhere.wav").string()}; },
+                               "No such file"},
+                    BadRequest{"empty_file", [](const auto& s) { return file_with(s, "empty.wav", ""); }, "empty"},
+                    BadRequest{"text_file",
+                               [](const auto& s) { return file_with(s, "notes.wav", "Five cents is a nickel.\n"); },
+                               "not a WAV"},
+                    BadRequest{"folder", [](const auto& s) { return std::vector{s.path().string()}; }, "directory"},
+                    BadRequest{"no_argument", [](const auto&) { return std::vector<std::string>{}; }, "usage"},
+                    BadRequest{"two_files",
+                               [](const auto& s) {
+                                   std::vector<std::string> both = valid_wav(s);
+                                   both.push_back(both.front());
+                                   return both;
+                               },
+                               "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-bool machine_has_sound_card()
-{
+bool machine_has_sound_card() {
     std::ifstream cards("/proc/asound/cards");
     if (!cards) {
         return false;
@@ -204,8 +192,7 @@ bool machine_has_sound_card()
 
 class PlanyWithoutDevice : public testing::TestWithParam<std::string> {};
 
-TEST_P(PlanyWithoutDevice, FailsWithOneLine)
-{
+TEST_P(PlanyWithoutDevice, FailsWithOneLine) {
     if (GetParam() == "alsa" && machine_has_sound_card()) {
         GTEST_SKIP() << "this machine has a sound card, so ALSA can play";
     }

@@ -4,10 +4,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sstream>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sstream>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -20,8 +20,7 @@ namespace {
 class CStringArray {
 public:
     void add(std::string text) { strings_.push_back(std::move(text)); }
-    char** get()
-    {
+    char** get() {
         pointers_.clear();
         for (std::string& text : strings_) {
             pointers_.push_back(text.data());
@@ -42,22 +41,17 @@ public:
     SpawnFileActions(const SpawnFileActions&) = delete;
     SpawnFileActions& operator=(const SpawnFileActions&) = delete;
 
-    void send_to_file(int descriptor, const std::string& path)
-    {
+    void send_to_file(int descriptor, const std::string& path) {
         posix_spawn_file_actions_addopen(&actions_, descriptor, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
-    void change_folder(const std::string& path)
-    {
-        posix_spawn_file_actions_addchdir_np(&actions_, path.c_str());
-    }
+    void change_folder(const std::string& path) { posix_spawn_file_actions_addchdir_np(&actions_, path.c_str()); }
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
     posix_spawn_file_actions_t actions_;
 };
 
-CStringArray merged_environment(const std::map<std::string, std::string>& overrides)
-{
+CStringArray merged_environment(const std::map<std::string, std::string>& overrides) {
     CStringArray merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -74,10 +68,8 @@ CStringArray merged_environment(const std::map<std::string, std::string>& overri
 
 }  // namespace
 
-PlanyRun run_plany(const std::vector<std::string>& arguments,
-                   const std::map<std::string, std::string>& environment,
-                   const std::filesystem::path& working_folder)
-{
+PlanyRun run_plany(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                   const std::filesystem::path& working_folder) {
     const ScratchFolder scratch;
     const std::string stderr_path = scratch / "stderr.txt";
 
@@ -105,8 +97,7 @@ PlanyRun run_plany(const std::vector<std::string>& arguments,
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(error_bytes.begin(), error_bytes.end())};
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {

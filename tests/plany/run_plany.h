@@ -15,8 +15,7 @@ struct PlanyRun {
 // Runs the plany binary built by this tree with `arguments`, in the test's
 // environment with `environment` added or overriding, and waits for it.
 // An empty `working_folder` leaves plany in the test's current folder.
-PlanyRun run_plany(const std::vector<std::string>& arguments,
-                   const std::map<std::string, std::string>& environment,
+PlanyRun run_plany(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                    const std::filesystem::path& working_folder = {});
 
 // The lines of a text, without their line ends.

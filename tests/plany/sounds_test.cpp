@@ -15,13 +15,11 @@ namespace {
 
 constexpr double full_scale = 32768.0;
 
-WavFile game_sound(const std::string& name)
-{
+WavFile game_sound(const std::string& name) {
     return read_wav_file(std::filesystem::path(TAVLO_SOUND_DIR) / (name + ".wav"));
 }
 
-double rms(std::span<const std::int16_t> samples)
-{
+double rms(std::span<const std::int16_t> samples) {
     double sum = 0.0;
     for (std::int16_t s : samples) {
         sum += static_cast<double>(s) * s;
@@ -29,8 +27,7 @@ double rms(std::span<const std::int16_t> samples)
     return std::sqrt(sum / static_cast<double>(samples.size())) / full_scale;
 }
 
-double peak(std::span<const std::int16_t> samples)
-{
+double peak(std::span<const std::int16_t> samples) {
     int loudest = 0;
     for (std::int16_t s : samples) {
         loudest = std::max(loudest, std::abs(static_cast<int>(s)));
@@ -40,8 +37,7 @@ double peak(std::span<const std::int16_t> samples)
 
 // Half the number of sign changes per second: the frequency of a tone, and
 // near the fundamental for the harmonic-rich sounds made here.
-double zero_crossing_hz(std::span<const std::int16_t> samples, std::uint32_t sample_rate)
-{
+double zero_crossing_hz(std::span<const std::int16_t> samples, std::uint32_t sample_rate) {
     int crossings = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         crossings += (samples[i - 1] < 0) != (samples[i] < 0);
@@ -58,8 +54,7 @@ void PrintTo(const SoundShape& shape, std::ostream* out) { *out << shape.name; }
 
 class PlanySounds : public testing::TestWithParam<SoundShape> {};
 
-TEST_P(PlanySounds, IsMono16BitPcmOfTheRightLength)
-{
+TEST_P(PlanySounds, IsMono16BitPcmOfTheRightLength) {
     const WavFile wav = game_sound(GetParam().name);
     EXPECT_EQ(wav.format_tag, WavFile::pcm);
     EXPECT_EQ(wav.bits_per_sample, 16);
@@ -68,8 +63,7 @@ TEST_P(PlanySounds, IsMono16BitPcmOfTheRightLength)
     EXPECT_NEAR(wav.seconds(), GetParam().seconds, 0.2 * GetParam().seconds);
 }
 
-TEST_P(PlanySounds, IsClearlyAudibleWithoutClipping)
-{
+TEST_P(PlanySounds, IsClearlyAudibleWithoutClipping) {
     const std::vector<std::int16_t> samples = pcm16_samples(game_sound(GetParam().name));
     ASSERT_FALSE(samples.empty());
     EXPECT_GT(rms(samples), 0.05);
@@ -78,8 +72,7 @@ TEST_P(PlanySounds, IsClearlyAudibleWithoutClipping)
 
 // A sound that jumps in or stops at full level clicks: half a millisecond
 // from either end it must still be close to silence.
-TEST_P(PlanySounds, StartsAndEndsSoftly)
-{
+TEST_P(PlanySounds, StartsAndEndsSoftly) {
     const WavFile wav = game_sound(GetParam().name);
     const std::vector<std::int16_t> samples = pcm16_samples(wav);
     const std::size_t edge = wav.sample_rate / 2000;
@@ -92,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(GameSounds, PlanySounds,
                          testing::Values(SoundShape{"pianorol", 1.0}, SoundShape{"error", 0.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlanySoundPitch, PianorolRunRisesQuarterByQuarter)
-{
+TEST(PlanySoundPitch, PianorolRunRisesQuarterByQuarter) {
     const WavFile wav = game_sound("pianorol");
     const std::vector<std::int16_t> samples = pcm16_samples(wav);
     const std::size_t quarter = samples.size() / 4;
@@ -108,8 +100,7 @@ TEST(PlanySoundPitch, PianorolRunRisesQuarterByQuarter)
     EXPECT_GT(pitch[3], 1.6 * pitch[0]);
 }
 
-TEST(PlanySoundPitch, ErrorBuzzIsLow)
-{
+TEST(PlanySoundPitch, ErrorBuzzIsLow) {
     const WavFile wav = game_sound("error");
     const double hz = zero_crossing_hz(pcm16_samples(wav), wav.sample_rate);
     EXPECT_LT(hz, 200.0);

@@ -1,15 +1,14 @@
 #include "test_files.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace plany_test {
 
-ScratchFolder::ScratchFolder()
-{
+ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "plany-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a scratch folder");
@@ -17,14 +16,12 @@ ScratchFolder::ScratchFolder()
     path_ = pattern;
 }
 
-ScratchFolder::~ScratchFolder()
-{
+ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path)
-{
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot open " + path.string());
@@ -32,8 +29,7 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -41,8 +37,7 @@ void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8
     }
 }
 
-void write_text(const std::filesystem::path& path, const std::string& text)
-{
+void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::trunc);
     out << text;
     if (!out) {

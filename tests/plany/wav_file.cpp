@@ -10,8 +10,7 @@ namespace plany_test {
 
 namespace {
 
-std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t at, int count)
-{
+std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
     if (at + count > bytes.size()) {
         throw std::runtime_error("WAV file cut short");
     }
@@ -22,20 +21,17 @@ std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t at, int cou
     return value;
 }
 
-bool tag_at(const std::vector<std::uint8_t>& bytes, std::size_t at, const char* tag)
-{
+bool tag_at(const std::vector<std::uint8_t>& bytes, std::size_t at, const char* tag) {
     return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
-void put(std::vector<std::uint8_t>& out, std::uint32_t value, int count)
-{
+void put(std::vector<std::uint8_t>& out, std::uint32_t value, int count) {
     for (int i = 0; i < count; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 }
 
-void put_tag(std::vector<std::uint8_t>& out, const char* tag)
-{
+void put_tag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<std::uint8_t>(tag[i]));
     }
@@ -43,8 +39,7 @@ void put_tag(std::vector<std::uint8_t>& out, const char* tag)
 
 }  // namespace
 
-WavFile read_wav_file(const std::filesystem::path& path)
-{
+WavFile read_wav_file(const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = read_bytes(path);
     if (!tag_at(bytes, 0, "RIFF") || !tag_at(bytes, 8, "WAVE")) {
         throw std::runtime_error(path.string() + " is not RIFF/WAVE");
@@ -85,8 +80,7 @@ WavFile read_wav_file(const std::filesystem::path& path)
     return wav;
 }
 
-void write_wav_file(const std::filesystem::path& path, const WavFile& wav)
-{
+void write_wav_file(const std::filesystem::path& path, const WavFile& wav) {
     std::vector<std::uint8_t> out;
     put_tag(out, "RIFF");
     put(out, static_cast<std::uint32_t>(36 + wav.data.size()), 4);
@@ -105,8 +99,7 @@ void write_wav_file(const std::filesystem::path& path, const WavFile& wav)
     write_bytes(path, out);
 }
 
-std::vector<std::int16_t> pcm16_samples(const WavFile& wav)
-{
+std::vector<std::int16_t> pcm16_samples(const WavFile& wav) {
     if (wav.bits_per_sample != 16) {
         throw std::runtime_error("not a 16-bit file");
     }

@@ -109,11 +109,11 @@ TEST(NumberText, ReadsWhatPercentFReads) {
         {"+0.0", 4, 0.0F},
         {"-0", 2, -0.0F},
         {"0e3", 3, 0.0F},
-        {"1e", 1, 1.0F},         // an exponent needs digits
+        {"1e", 1, 1.0F},  // an exponent needs digits
         {"2.5e-1x", 6, 0.25F},
         {".5", 2, 0.5F},
         {"7.", 2, 7.0F},
-        {"5.35", 4, 5.35F},      // the nearest single-precision value
+        {"5.35", 4, 5.35F},  // the nearest single-precision value
         {"1e30", 4, 1e30F},
         {"-", 0, 0},
         {".", 0, 0},

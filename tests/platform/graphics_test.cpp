@@ -23,14 +23,14 @@ TEST(ImageSize, FollowsTheBlockFormulaAndCapsAtTheSixteenBitLimit) {
         uint16_t expected;
     };
     const Case cases[] = {
-        {0, 0, 89, 89, 4326},          // 90 x 90
-        {0, 0, 309, 139, 21846},       // 310 x 140
-        {0, 0, 639, 96, 31046},        // a full-width strip of 97 rows
-        {89, 89, 0, 0, 4326},          // corners in either order
-        {0, 0, 0, 0, 10},              // one pixel: one byte per plane
-        {0, 0, 463, 280, 65198},       // the widest block of 281 rows
-        {0, 0, 471, 280, 0xFFFF},      // one byte more per plane row: too large
-        {0, 0, 639, 479, 0xFFFF},      // the whole screen
+        {0, 0, 89, 89, 4326},      // 90 x 90
+        {0, 0, 309, 139, 21846},   // 310 x 140
+        {0, 0, 639, 96, 31046},    // a full-width strip of 97 rows
+        {89, 89, 0, 0, 4326},      // corners in either order
+        {0, 0, 0, 0, 10},          // one pixel: one byte per plane
+        {0, 0, 463, 280, 65198},   // the widest block of 281 rows
+        {0, 0, 471, 280, 0xFFFF},  // one byte more per plane row: too large
+        {0, 0, 639, 479, 0xFFFF},  // the whole screen
     };
     for (const Case& c : cases) {
         EXPECT_EQ(imagesize(c.left, c.top, c.right, c.bottom), c.expected) << c.right << " x " << c.bottom;
@@ -224,10 +224,10 @@ namespace {
 TEST(Screen, FillRectCutsRectanglesPartlyOrWhollyOffTheScreen) {
     Screen screen;
     screen.enterGraphicsMode();
-    screen.fillRect(630, 470, 20, 20, 3);   // partly off at the bottom right
-    screen.fillRect(700, 10, 20, 20, 4);    // wholly off on the right
-    screen.fillRect(10, 500, 20, 20, 4);    // wholly below
-    screen.fillRect(-30, -30, 20, 20, 4);   // wholly above and left
+    screen.fillRect(630, 470, 20, 20, 3);  // partly off at the bottom right
+    screen.fillRect(700, 10, 20, 20, 4);   // wholly off on the right
+    screen.fillRect(10, 500, 20, 20, 4);   // wholly below
+    screen.fillRect(-30, -30, 20, 20, 4);  // wholly above and left
     int painted = 0;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {

@@ -36,14 +36,16 @@ TEST(KeyQueue, TurnsEventsIntoCharacterCodes) {
     };
     const Case cases[] = {
         {Text("5.25"), {'5', '.', '2', '5'}},
-        {Text("\xC3\xA9"), {0xE9}},              // é is in Latin-1
-        {Text("\xE2\x82\xAC" "a"), {'a'}},       // the euro sign is not
+        {Text("\xC3\xA9"), {0xE9}},  // é is in Latin-1
+        {Text("\xE2\x82\xAC"
+              "a"),
+         {'a'}},  // the euro sign is not
         {KeyDown(SDLK_RETURN), {13}},
         {KeyDown(SDLK_KP_ENTER), {13}},
         {KeyDown(SDLK_BACKSPACE), {8}},
         {KeyDown(SDLK_ESCAPE), {27}},
         {KeyDown(SDLK_c, KMOD_LCTRL), {3}},
-        {KeyDown(SDLK_a), {}},                   // letters arrive as text
+        {KeyDown(SDLK_a), {}},  // letters arrive as text
     };
     for (const Case& c : cases) {
         KeyQueue keys;

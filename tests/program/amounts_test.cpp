@@ -52,10 +52,10 @@ TEST(MoneyAmount, EdgeSumsHoldTheirExactSinglePrecisionValues) {
         int64_t hundredths;
     };
     const Case cases[] = {
-        {{6, 6, 6}, {4, 4, 4, 4, 4}, 3.0499999523162841796875, 305},    // three loonies, five cents
-        {{1, 1, 1}, {1, 1, 1, 1, 1}, 301.25, 30125},                     // three $100, five quarters
-        {{6, 6, 6}, {2, 2, 2, 2, 2}, 3.499999523162841796875, 350},      // three loonies, five dimes
-        {{1, 1, 1}, {4, 4, 4, 4, 4}, 300.050048828125, 30005},           // three $100, five cents
+        {{6, 6, 6}, {4, 4, 4, 4, 4}, 3.0499999523162841796875, 305},  // three loonies, five cents
+        {{1, 1, 1}, {1, 1, 1, 1, 1}, 301.25, 30125},                  // three $100, five quarters
+        {{6, 6, 6}, {2, 2, 2, 2, 2}, 3.499999523162841796875, 350},   // three loonies, five dimes
+        {{1, 1, 1}, {4, 4, 4, 4, 4}, 300.050048828125, 30005},        // three $100, five cents
     };
     for (const Case& c : cases) {
         const float amount = MoneyAmountOf(c.dollars, c.coins);

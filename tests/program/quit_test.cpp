@@ -22,7 +22,7 @@ TEST(CheckQuit, ALineOfOneSpaceQuitsCountCentsAndCountDollars) {
         int expected;
     };
     const Case cases[] = {
-        {0, " ", 1},  {1, " ", 1},  {0, "  ", kReturned}, {1, " 5", kReturned},
+        {0, " ", 1},        {1, " ", 1},         {0, "  ", kReturned}, {1, " 5", kReturned},
         {0, "", kReturned}, {1, "0", kReturned}, {0, "\t", kReturned}, {2, " ", kReturned},
     };
     for (const Case& c : cases) {
@@ -32,9 +32,9 @@ TEST(CheckQuit, ALineOfOneSpaceQuitsCountCentsAndCountDollars) {
         moneyAnswerTyped = false;
         EXPECT_EQ(ExitCodeOf(CheckQuit), c.expected) << c.kind << " '" << c.line << "'";
         if (c.expected == 1) {
-            EXPECT_EQ(fixture.backend.trace, (std::vector<std::string>{R"({"op":"clearviewport"})",
-                                                                      R"({"op":"closegraph"})",
-                                                                      R"({"op":"exit","code":1})"}));
+            EXPECT_EQ(fixture.backend.trace,
+                      (std::vector<std::string>{R"({"op":"clearviewport"})", R"({"op":"closegraph"})",
+                                                R"({"op":"exit","code":1})"}));
         }
     }
 }
@@ -54,8 +54,8 @@ TEST(CheckQuit, AnAmountOfZeroQuitsCountDollarsAndCents) {
         int expected;
     };
     const Case cases[] = {
-        {"0", 1},      {"0.00", 1},   {"-0", 1},      {"+0.0", 1},     {"0e3", 1},    {"  0 dollars", 1},
-        {"0.001", kReturned}, {"5.25", kReturned}, {"abc", kReturned}, {"1e-1", kReturned},
+        {"0", 1},           {"0.00", 1},          {"-0", 1},           {"+0.0", 1},        {"0e3", 1},
+        {"  0 dollars", 1}, {"0.001", kReturned}, {"5.25", kReturned}, {"abc", kReturned}, {"1e-1", kReturned},
     };
     for (const Case& c : cases) EXPECT_EQ(AnswerDollarsAndCents(c.typed), c.expected) << c.typed;
 }

@@ -29,8 +29,8 @@ public:
     // Writes the bytes as a file and returns its path, kept for picFile.
     const char* write(const std::string& name, const std::vector<uint8_t>& bytes) {
         paths_.push_back((folder_ / name).string());
-        std::ofstream(paths_.back(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(paths_.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return paths_.back().c_str();
     }
     const char* missing() {

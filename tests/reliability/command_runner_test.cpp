@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <future>
 #include <memory>
 #include <mutex>

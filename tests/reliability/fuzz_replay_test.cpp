@@ -52,7 +52,8 @@ TEST_P(FuzzReplay, SeedsAndFindingsPassTheirCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, FuzzReplay,
-                         ::testing::Values(Replay{"picture", CheckPictureInput}, Replay{"answer_line", CheckAnswerLineInput},
+                         ::testing::Values(Replay{"picture", CheckPictureInput},
+                                           Replay{"answer_line", CheckAnswerLineInput},
                                            Replay{"answer_number", CheckAnswerNumberInput}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,7 +11,6 @@
 namespace tavlo::reliability {
 namespace {
 
-
 constexpr int kBadPicture = 2;
 constexpr int kOutOfKeys = 3;
 constexpr int kUsageError = 2;
@@ -100,7 +99,11 @@ TEST(HeadlessFaults, KeysRunningOutInAnyWaitEndTheProgramWithCode3) {
 
 TEST(HeadlessFaults, ABadCommandLineEndsWithCode2AndTheUsage) {
     const std::vector<std::vector<std::string>> commandLines = {
-        {"--keys"}, {"--bogus", "x"}, {"--time", "soon"}, {"--time", "12x"}, {"--keys", "/nonexistent/keys"},
+        {"--keys"},
+        {"--bogus", "x"},
+        {"--time", "soon"},
+        {"--time", "12x"},
+        {"--keys", "/nonexistent/keys"},
         {"--trace", "/nonexistent/folder/trace"},
     };
     for (const auto& arguments : commandLines) {

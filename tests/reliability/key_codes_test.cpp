@@ -144,7 +144,10 @@ TEST(KeyCodes, LineEntryStoresThePrintableKeysAndIgnoresTheRest) {
         {"backspace edits", "12\b5x\b\r", "15"},
         {"backspace on an empty line", "\b\b7\r", "7"},
         {"line feed ends the line", "42\n", "42"},
-        {"Latin-1 letters are not typed", "\xe9\xa3" "a\r", "a"},
+        {"Latin-1 letters are not typed",
+         "\xe9\xa3"
+         "a\r",
+         "a"},
     };
     for (const TypedAnswer& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +164,13 @@ TEST(KeyCodes, NumberEntryReadsTheNumberFromThePrintableKeys) {
     const TypedAnswer cases[] = {
         // The line starts with a blank, then "!": no number in it.
         {"every key code", EveryKeyButLineEnds() + "\r", " "},
-        {"other codes among the digits", std::string("\x01" "1\x7f" "2.\x80" "5\x1b\r", 9), "12.5"},
+        {"other codes among the digits",
+         std::string("\x01"
+                     "1\x7f"
+                     "2.\x80"
+                     "5\x1b\r",
+                     9),
+         "12.5"},
         {"backspace edits", "12\b5x\b\r", "15"},
     };
     for (const TypedAnswer& c : cases) {

@@ -21,7 +21,8 @@ Picture Solid(int width, int height) {
 std::vector<uint8_t> WithBlockHeightWord(const Picture& picture, int block, uint16_t lastRow) {
     auto bytes = EncodePicture(picture);
     const bool single = picture.height <= kLastSingleBlockRow + 1;
-    const size_t length = single ? bytes.size() - kHeaderSize : StripLayoutFor(picture.width, picture.height).blockBytes;
+    const size_t length =
+        single ? bytes.size() - kHeaderSize : StripLayoutFor(picture.width, picture.height).blockBytes;
     const size_t words = kHeaderSize + static_cast<size_t>(block) * length;
     bytes[words + 2] = static_cast<uint8_t>(lastRow & 0xFF);
     bytes[words + 3] = static_cast<uint8_t>(lastRow >> 8);
@@ -30,8 +31,9 @@ std::vector<uint8_t> WithBlockHeightWord(const Picture& picture, int block, uint
 
 // An input the picture fuzzer found: picX and picY, then the file.
 std::vector<uint8_t> FuzzerFinding() {
-    std::ifstream in(std::filesystem::path(TAVLO_FUZZ_FINDINGS_DIR) / "picture" / "codec-block-words-larger-than-header",
-                     std::ios::binary);
+    std::ifstream in(
+        std::filesystem::path(TAVLO_FUZZ_FINDINGS_DIR) / "picture" / "codec-block-words-larger-than-header",
+        std::ios::binary);
     std::vector<uint8_t> input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return {input.begin() + std::min<ptrdiff_t>(4, static_cast<ptrdiff_t>(input.size())), input.end()};
 }

@@ -32,9 +32,7 @@ constexpr int kSlowPlayerSeconds = 60;
 
 const std::string kPathWithoutPlayer = "/usr/bin:/bin";
 
-bool Installed(const char* program) {
-    return std::filesystem::exists(std::string("/usr/bin/") + program);
-}
+bool Installed(const char* program) { return std::filesystem::exists(std::string("/usr/bin/") + program); }
 
 std::string PathWithThePlayer() {
     return std::filesystem::path(TAVLO_PLANY).parent_path().string() + ":" + kPathWithoutPlayer;
@@ -75,13 +73,15 @@ TEST(WindowFaults, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithCode2) {
 class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
+        if (!Installed("Xvfb") || !Installed("xdotool"))
+            GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
         server_ = std::make_unique<XvfbServer>();
     }
 
     std::unique_ptr<WindowGame> start(const std::filesystem::path& dataFolder, const std::string& path) {
         auto game = std::make_unique<WindowGame>(server_->display(), dataFolder, path);
-        EXPECT_TRUE(game->waitForWindow(kStartLimit)) << "no window for " << game->pid() << ": " << game->errors() << " " << game->describeWindows();
+        EXPECT_TRUE(game->waitForWindow(kStartLimit))
+            << "no window for " << game->pid() << ": " << game->errors() << " " << game->describeWindows();
         return game;
     }
 
@@ -208,9 +208,7 @@ TEST_F(WindowClosedTest, WhileWaitingForTheTitlesKey) { expectClosingEndsTheGame
 
 TEST_F(WindowClosedTest, DuringLineEntry) { expectClosingEndsTheGame(Wait::LineEntry, 0); }
 
-TEST_F(WindowClosedTest, DuringThePauseAfterARightAnswer) {
-    expectClosingEndsTheGame(Wait::PauseAfterARightAnswer, 0);
-}
+TEST_F(WindowClosedTest, DuringThePauseAfterARightAnswer) { expectClosingEndsTheGame(Wait::PauseAfterARightAnswer, 0); }
 
 TEST_F(WindowClosedTest, WhileThePlayerRuns) { expectClosingEndsTheGame(Wait::PlayerRunning, kSlowPlayerSeconds); }
 

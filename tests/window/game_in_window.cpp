@@ -42,7 +42,8 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
         "ASAN_OPTIONS=verify_asan_link_order=0:" + window_driver::EnvironmentValue("ASAN_OPTIONS"),
     };
     for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) {
-        if (std::getenv(name) != nullptr) game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));
+        if (std::getenv(name) != nullptr)
+            game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));
     }
     game.workingDir = TAVLO_DATA_DIR;
     game.outputFile = folder / "game-output";
@@ -74,7 +75,8 @@ window_driver::Difference GameInWindow::waitUntilShows(const window_driver::RgbI
     std::optional<window_driver::RgbImage> seen;
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto capture = x_.capture(window())) {
-            const bool sized = !windowSize || (capture->width == windowSize->width && capture->height == windowSize->height);
+            const bool sized =
+                !windowSize || (capture->width == windowSize->width && capture->height == windowSize->height);
             difference = sized ? window_driver::CompareWindowWithScreen(*capture, screen)
                                : window_driver::Difference{capture->width, capture->height, capture->pixels.size()};
             if (difference.none()) return difference;

@@ -49,8 +49,15 @@ HeadlessRun RunHeadless(const std::string& keys, int64_t time, const fs::path& f
     fs::create_directories(folder / "shots");
     std::ofstream(folder / "keys", std::ios::binary) << keys;
     ProcessOptions options;
-    options.argv = {TAVLO_HEADLESS,         "--keys",  (folder / "keys").string(), "--time", std::to_string(time),
-                    "--shots",              (folder / "shots").string(), "--trace", (folder / "trace").string()};
+    options.argv = {TAVLO_HEADLESS,
+                    "--keys",
+                    (folder / "keys").string(),
+                    "--time",
+                    std::to_string(time),
+                    "--shots",
+                    (folder / "shots").string(),
+                    "--trace",
+                    (folder / "trace").string()};
     options.environment = {"PATH=/usr/bin:/bin"};
     options.workingDir = TAVLO_DATA_DIR;
     options.outputFile = folder / "output";

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// The glyph tables, generated at build time by tools/fontgen from Debian's
+// The glyph tables, generated at build time by generators/fontgen from Debian's
 // font files (see NOTICE for where the fonts come from).
 namespace tavlo::font_tables {
 

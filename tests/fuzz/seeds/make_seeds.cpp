@@ -17,14 +17,14 @@ using Bytes = std::vector<uint8_t>;
 
 void Write(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // picX and picY, then the file.
 Bytes Placed(int16_t x, int16_t y, const Bytes& file) {
-    Bytes bytes = {static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>((x >> 8) & 0xFF), static_cast<uint8_t>(y & 0xFF),
-                   static_cast<uint8_t>((y >> 8) & 0xFF)};
+    Bytes bytes = {static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>((x >> 8) & 0xFF),
+                   static_cast<uint8_t>(y & 0xFF), static_cast<uint8_t>((y >> 8) & 0xFF)};
     bytes.insert(bytes.end(), file.begin(), file.end());
     return bytes;
 }
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
 
     Write(corpus / "answer_number" / "amount", Bytes{'1', '0', '5', '.', '5', '0', '\r'});
     Write(corpus / "answer_number" / "blank-lines-first", Bytes{' ', '\r', '\r', '1', 'e', '3', 'x', '\r'});
-    Write(corpus / "answer_number" / "no-number-then-quit", Bytes{'o', 'o', 'p', 's', '\r', '-', '0', '.', '0', 'e', '5', '\r'});
+    Write(corpus / "answer_number" / "no-number-then-quit",
+          Bytes{'o', 'o', 'p', 's', '\r', '-', '0', '.', '0', 'e', '5', '\r'});
     return 0;
 }

@@ -46,7 +46,8 @@ void DataFolderCopy::truncate(const std::string& name, size_t size) const { fs::
 
 void DataFolderCopy::contradictFirstBlock(const std::string& name) const {
     auto bytes = ReadBytes(path() / name);
-    const size_t dataOffset = WordAt(bytes, kDataOffsetByte) | (static_cast<size_t>(WordAt(bytes, kDataOffsetByte + 2)) << 16);
+    const size_t dataOffset =
+        WordAt(bytes, kDataOffsetByte) | (static_cast<size_t>(WordAt(bytes, kDataOffsetByte + 2)) << 16);
     const size_t heightWord = dataOffset + 2;
     PutWord(bytes, heightWord, static_cast<uint16_t>(WordAt(bytes, heightWord) + 1));
     WriteBytes(path() / name, bytes);

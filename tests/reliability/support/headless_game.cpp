@@ -30,8 +30,13 @@ HeadlessRun Play(const HeadlessGame& game) {
     const TempFolder folder;
     std::ofstream(folder / "keys", std::ios::binary) << game.keys;
     ProcessSetup setup;
-    setup.arguments = {TAVLO_HEADLESS, "--keys", (folder / "keys").string(), "--time", std::to_string(game.time),
-                      "--trace", (folder / "trace").string()};
+    setup.arguments = {TAVLO_HEADLESS,
+                       "--keys",
+                       (folder / "keys").string(),
+                       "--time",
+                       std::to_string(game.time),
+                       "--trace",
+                       (folder / "trace").string()};
     if (!game.shotsFolder.empty()) {
         setup.arguments.push_back("--shots");
         setup.arguments.push_back(game.shotsFolder.string());

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -117,8 +117,7 @@ Subprocess::~Subprocess() {
     ::kill(-pid_, SIGKILL);
     if (!status_) {
         int waitStatus = 0;
-        while (waitpid(pid_, &waitStatus, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &waitStatus, 0) < 0 && errno == EINTR) {}
     }
 }
 

@@ -47,7 +47,8 @@ bool WindowGame::type(const std::vector<std::string>& keys) {
     const auto focused = RunToEnd(focus, kToolLimit);
     const auto typed = RunToEnd(keyPresses, kToolLimit);
     if (focused == 0 && typed == 0) return true;
-    std::fprintf(stderr, "xdotool: focus %d, keys %d, game %s\n", focused.value_or(-1), typed.value_or(-1), game_->running() ? "running" : "ended");
+    std::fprintf(stderr, "xdotool: focus %d, keys %d, game %s\n", focused.value_or(-1), typed.value_or(-1),
+                 game_->running() ? "running" : "ended");
     return false;
 }
 

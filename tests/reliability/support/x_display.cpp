@@ -1,7 +1,7 @@
 #include "x_display.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <csignal>
@@ -108,7 +108,8 @@ std::optional<unsigned long> XConnection::findWindow(pid_t pid) {
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
         // Keys can only go to a window that is mapped.
-        const bool viewable = XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable;
+        const bool viewable =
+            XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable;
         if (viewable && processOf(children[i]) == pid) found = children[i];
     }
     if (children) XFree(children);

@@ -48,7 +48,8 @@ Process::Process(const ProcessOptions& options) {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("cannot start " + options.argv.at(0));
     if (pid_ == 0) {
-        StartProgram(workingDir.c_str(), outputFile.c_str(), options.descriptor3.value_or(-1), argv.data(), envp.data());
+        StartProgram(workingDir.c_str(), outputFile.c_str(), options.descriptor3.value_or(-1), argv.data(),
+                     envp.data());
     }
     // Set here too, so that the group exists before either side goes on.
     setpgid(pid_, pid_);

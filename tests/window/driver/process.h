@@ -14,7 +14,7 @@ struct ProcessOptions {
     std::vector<std::string> environment;  // "NAME=value", the whole environment
     std::filesystem::path workingDir = ".";
     std::filesystem::path outputFile = "/dev/null";  // standard output and error
-    std::optional<int> descriptor3;  // a descriptor the program gets as its descriptor 3
+    std::optional<int> descriptor3;                  // a descriptor the program gets as its descriptor 3
 };
 
 // A program started in a process group of its own. When this goes while the

@@ -18,7 +18,8 @@ std::optional<Placement> PlaceScreen(int windowWidth, int windowHeight, int scre
 
 std::string Difference::describe() const {
     char text[200];
-    std::snprintf(text, sizeof text, "in the %d x %d window %zu pixels differ; the first, at (%d, %d), is %06X where %06X belongs",
+    std::snprintf(text, sizeof text,
+                  "in the %d x %d window %zu pixels differ; the first, at (%d, %d), is %06X where %06X belongs",
                   windowWidth, windowHeight, pixels, firstX, firstY, seen, expected);
     return text;
 }

@@ -1,7 +1,7 @@
 #include "x_display.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -95,7 +95,8 @@ public:
         image_ = XShmCreateImage(display, window.visual, static_cast<unsigned>(window.depth), ZPixmap, nullptr,
                                  &segment_, static_cast<unsigned>(region.width), static_cast<unsigned>(region.height));
         if (!image_) return;
-        segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+        segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
         if (segment_.shmid < 0) return;
         void* memory = shmat(segment_.shmid, nullptr, 0);
         // Marked for removal now, the segment goes once both sides detach.
@@ -169,7 +170,8 @@ std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::c
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
             for (unsigned int i = 0; i < count && !found; ++i) {
                 const bool ours = !processId || ProcessOf(display, children[i]) == processId;
-                if (HasTitle(display, children[i], title) && ours && IsMapped(display, children[i])) found = children[i];
+                if (HasTitle(display, children[i], title) && ours && IsMapped(display, children[i]))
+                    found = children[i];
             }
             XFree(children);
         }

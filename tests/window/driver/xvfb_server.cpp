@@ -55,8 +55,8 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
     for (int number = options.firstDisplay; number <= options.lastDisplay; ++number) {
         if (start(options, number)) return;
     }
-    throw std::runtime_error("no free X display from :" + std::to_string(options.firstDisplay) + " to :" +
-                             std::to_string(options.lastDisplay));
+    throw std::runtime_error("no free X display from :" + std::to_string(options.firstDisplay) +
+                             " to :" + std::to_string(options.lastDisplay));
 }
 
 bool XvfbServer::start(const XvfbOptions& options, int number) {
@@ -64,8 +64,8 @@ bool XvfbServer::start(const XvfbOptions& options, int number) {
     const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     Pipe ready;
     ProcessOptions server;
-    server.argv = {options.program.string(), display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-                   "-displayfd", "3"};
+    server.argv = {
+        options.program.string(), display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-displayfd", "3"};
     server.environment = {"PATH=/usr/bin:/bin"};
     server.outputFile = options.log;
     server.descriptor3 = ready.writeEnd();

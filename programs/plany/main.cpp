@@ -1,0 +1,47 @@
+// plany FILE: plays a WAV file to its end and exits 0. On any problem it
+// prints one line "plany: FILE: what is wrong" and exits 1 at once, so that
+// a caller waiting for the sound is not held up.
+#include "file_bytes.h"
+#include "play_error.h"
+#include "playback.h"
+#include "quiet_alsa.h"
+#include "sdl_audio.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+// SDL's messages are not ours to trust to stay on one line.
+std::string on_one_line(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+void play_file(const std::string& path) {
+    const plany::WavSound sound(plany::read_file_bytes(path));
+    plany::silence_alsa_messages();
+    const plany::SdlAudio audio;
+    plany::play_to_end(sound);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::cerr << "plany: expected one WAV file name (usage: plany FILE)\n";
+        return exit_usage;
+    }
+    const std::string path = argv[1];
+    try {
+        play_file(path);
+    } catch (const plany::PlayError& error) {
+        std::cerr << "plany: " << path << ": " << on_one_line(error.what()) << '\n';
+        return exit_failure;
+    }
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "sdl_backend.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "sdl_command.h"
+
+namespace tavlo {
+namespace {
+
+// Drivers that show nothing: SDL falls back to them when there is no
+// display, and a game on them would wait for keys that can never come.
+bool ShowsNothing(const char* driver) {
+    const std::string_view name = driver ? driver : "";
+    return name.empty() || name == "offscreen" || name == "dummy";
+}
+
+// A timer that pushes an event of the given type once, and is removed when
+// this goes.
+class WakeTimer {
+public:
+    WakeTimer(uint32_t milliseconds, uint32_t eventType) : eventType_(eventType) {
+        id_ = SDL_AddTimer(milliseconds, &WakeTimer::Fire, this);
+    }
+    ~WakeTimer() { SDL_RemoveTimer(id_); }
+    WakeTimer(const WakeTimer&) = delete;
+    WakeTimer& operator=(const WakeTimer&) = delete;
+    bool started() const { return id_ != 0; }
+
+private:
+    static uint32_t Fire(uint32_t /*interval*/, void* timer) {
+        SDL_Event event{};
+        event.type = static_cast<WakeTimer*>(timer)->eventType_;
+        SDL_PushEvent(&event);
+        return 0;
+    }
+
+    uint32_t eventType_;
+    SDL_TimerID id_ = 0;
+};
+
+}  // namespace
+
+SdlLibrary::SdlLibrary() {
+    // Without a Wayland session SDL would still try to reach one, and the
+    // Wayland library would print its own complaint before ours.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
+    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        error = "no display (is DISPLAY or WAYLAND_DISPLAY set?)";
+        return nullptr;
+    }
+    auto video = SdlVideo::Open(error);
+    if (!video) return nullptr;
+    return std::make_unique<SdlBackend>(std::move(video));
+}
+
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video) : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)) {
+    SDL_StartTextInput();
+}
+
+SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
+
+// Each wait shows the screen as it blocks, so nothing is shown twice.
+void SdlBackend::beginWait(WaitKind /*kind*/, const View& /*view*/) {}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
+    if (event.type == SDL_WINDOWEVENT) {
+        video_->repaint();
+        return;
+    }
+    if (keys_.take(event) == KeyQueue::Action::ToggleFullscreen) video_->toggleFullscreen();
+}
+
+SDL_Event SdlBackend::waitEvent() {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kWindowClosed};
+    return event;
+}
+
+// Keys typed meanwhile are kept for the next key read, as a keyboard buffer
+// would keep them.
+void SdlBackend::waitForWake() {
+    for (SDL_Event event = waitEvent(); event.type != wakeEvent_; event = waitEvent()) handle(event);
+}
+
+uint8_t SdlBackend::nextKey(const View& view) {
+    if (keys_.empty()) video_->present(view);
+    while (keys_.empty()) handle(waitEvent());
+    return keys_.pop();
+}
+
+void SdlBackend::delay(uint16_t milliseconds, const View& view) {
+    video_->present(view);
+    WakeTimer timer(milliseconds, wakeEvent_);
+    if (!timer.started()) {
+        SDL_Delay(milliseconds);
+        return;
+    }
+    waitForWake();
+}
+
+int SdlBackend::runCommand(const std::string& command, const View& view) {
+    video_->present(view);
+    ChildProcess child(command, wakeEvent_);
+    if (!child.started()) return -1;
+    waitForWake();
+    return child.status();
+}
+
+int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
+
+}  // namespace tavlo

@@ -1,0 +1,63 @@
+#include "sdl_command.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+
+extern char** environ;
+
+namespace tavlo {
+
+namespace {
+
+// Spawn attributes that put the child in a process group of its own, so
+// that the command and everything the shell starts for it can be stopped
+// together.
+class OwnProcessGroup {
+public:
+    OwnProcessGroup() {
+        posix_spawnattr_init(&attributes_);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+    }
+    ~OwnProcessGroup() { posix_spawnattr_destroy(&attributes_); }
+    OwnProcessGroup(const OwnProcessGroup&) = delete;
+    OwnProcessGroup& operator=(const OwnProcessGroup&) = delete;
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& command, uint32_t endedEventType) {
+    const char* shellArguments[] = {"sh", "-c", command.c_str(), nullptr};
+    const OwnProcessGroup group;
+    if (posix_spawn(&pid_, "/bin/sh", nullptr, group.get(), const_cast<char**>(shellArguments), environ) != 0) {
+        pid_ = -1;
+        return;
+    }
+    waiter_ = std::thread([this, endedEventType] { waitForEnd(endedEventType); });
+}
+
+ChildProcess::~ChildProcess() {
+    if (!waiter_.joinable()) return;
+    if (!ended_) kill(-pid_, SIGTERM);
+    waiter_.join();
+}
+
+void ChildProcess::waitForEnd(uint32_t endedEventType) {
+    int waitStatus = 0;
+    while (waitpid(pid_, &waitStatus, 0) < 0 && errno == EINTR) {}
+    status_ = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    ended_ = true;
+    SDL_Event event{};
+    event.type = endedEventType;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace tavlo

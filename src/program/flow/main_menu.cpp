@@ -1,0 +1,97 @@
+#include "flow/game_state.h"
+#include "flow/program.h"
+#include "pictures/show_bgi.h"
+#include "platform.h"
+#include "questions/questions.h"
+#include "screen/screen_text.h"
+
+namespace tavlo {
+
+int16_t score = 0;
+int16_t tries = 0;
+int16_t questionNumber = 0;
+int16_t questionKind = 0;
+int16_t lastKey = 0;
+uint16_t randomSeed = 0;
+
+namespace {
+
+int16_t graphicsDriver = DETECT;
+int16_t graphicsMode = 0;
+
+constexpr int16_t kQuestionsPerGame = 10;
+
+// Four lines, 20 pixels apart, from y 200 down.
+void DrawChoiceColumn(int16_t color, int16_t x, const char* const (&texts)[4]) {
+    setcolor(color);
+    for (int16_t i = 0; i < 4; ++i) {
+        penX = x;
+        penY = static_cast<int16_t>(200 + 20 * i);
+        PrintAt(penX, penY, "%s", texts[i]);
+    }
+}
+
+void DrawMenu() {
+    settextstyle(2, 0, 6);
+    setcolor(11);
+    penX = 250;
+    penY = 160;
+    PrintAt(penX, penY, "MAKE A CHOICE");
+    DrawChoiceColumn(14, 250, {"1", "2", "3", "4"});
+    DrawChoiceColumn(15, 275, {"COUNT CENTS", "COUNT DOLLARS", "COUNT DOLLARS AND CENTS", "QUIT"});
+}
+
+// A choice key already held in lastKey, left by the title screen or the
+// last game's report, is taken without reading another.
+void TakeChoice() {
+    while (lastKey < '1' || lastKey > '4') lastKey = getch();
+}
+
+void PlayGame(void (*question)()) {
+    for (questionNumber = 1; questionNumber <= kQuestionsPerGame; ++questionNumber) {
+        clearviewport();
+        question();
+    }
+}
+
+}  // namespace
+
+void ProgramEntry() {
+    randomSeed = static_cast<uint16_t>(time() & 0xFFFF);
+    Main();
+}
+
+void Main() {
+    srand(randomSeed);
+    initgraph(&graphicsDriver, &graphicsMode, "");
+    TitleScreen();
+    MainMenu();
+}
+
+void MainMenu() {
+    for (;;) {
+        clearviewport();
+        score = 0;
+        tries = 0;
+        DrawMenu();
+        TakeChoice();
+        switch (lastKey) {
+            case '1':
+                picY = 280;
+                PlayGame(CountCents);
+                break;
+            case '2':
+                PlayGame(CountDollars);
+                break;
+            case '3':
+                PlayGame(CountDollarsAndCents);
+                break;
+            default:
+                clearviewport();
+                closegraph();
+                exit(1);
+        }
+    }
+}
+
+}  // namespace tavlo

@@ -1,0 +1,57 @@
+#include "questions/denominations.h"
+
+#include "flow/game_state.h"
+#include "pictures/show_bgi.h"
+#include "platform.h"
+
+namespace tavlo {
+
+const Denomination centCoins[kCentCoinCount] = {
+    {"quarter.bgi", 25, 0.25},
+    {"dime.bgi", 10, 0.1},
+    {"nickel.bgi", 5, 0.05},
+    {"cent.bgi", 1, 0.01},
+};
+
+const Denomination dollarDenominations[kDollarDenominationCount] = {
+    {"100$c.bgi", 100, 100.0}, {"50$c.bgi", 50, 50.0}, {"20$c.bgi", 20, 20.0}, {"10$c.bgi", 10, 10.0},
+    {"5$c.bgi", 5, 5.0},       {"loonie.bgi", 1, 1.0}, {"twonie.bgi", 2, 2.0},
+};
+
+int16_t centsAmount = 0;
+int16_t dollarsAmount = 0;
+float moneyAmount = 0.0F;
+DecimalAmount roundedAmount;
+
+int16_t DrawCentCoin() { return static_cast<int16_t>(rand() % kCentCoinCount + 1); }
+
+int16_t DrawDollarDenomination() { return static_cast<int16_t>(rand() % kDollarDenominationCount + 1); }
+
+void StartRow(int16_t step, int16_t y) {
+    picX = static_cast<int16_t>(-step);
+    picY = y;
+}
+
+void AddToAmount(const Denomination& denomination) {
+    switch (questionKind) {
+        case 0:
+            centsAmount = static_cast<int16_t>(centsAmount + denomination.unitValue);
+            break;
+        case 1:
+            dollarsAmount = static_cast<int16_t>(dollarsAmount + denomination.unitValue);
+            break;
+        // The total is kept in single precision; each sum is formed in
+        // double precision from it and the double-precision value.
+        default:
+            moneyAmount = static_cast<float>(static_cast<double>(moneyAmount) + denomination.moneyValue);
+    }
+}
+
+void PlaceDenomination(const Denomination& denomination, int16_t step) {
+    picX = static_cast<int16_t>(picX + step);
+    AddToAmount(denomination);
+    picFile = denomination.pictureFile;
+    ShowBGI();
+}
+
+}  // namespace tavlo
