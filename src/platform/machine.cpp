@@ -15,7 +15,12 @@ Machine* activeMachine = nullptr;
 
 Buffer AllocateFromHeap(size_t size) {
     try {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
         return std::make_unique_for_overwrite<uint8_t[]>(size);
+#else
+        // Older standard libraries (the browser build's) zero the buffer.
+        return std::make_unique<uint8_t[]>(size);
+#endif
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -1,0 +1,79 @@
+#include "web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "frame.h"
+#include "sound_command.h"
+
+// The page's side of each wait (src/backends/web/page/tavlo-page.js).
+EM_JS(void, TavloPresent, (const uint32_t* pixels, int width, int height),
+      { TavloPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
+EM_JS(void, TavloWaitBegan, (int kind), { TavloPage.waitBegan(kind); });
+EM_ASYNC_JS(int, TavloNextKey, (), { return await TavloPage.nextKey(); });
+EM_ASYNC_JS(void, TavloSleep, (int milliseconds), { await TavloPage.sleep(milliseconds); });
+EM_ASYNC_JS(int, TavloPlaySound, (const char* name, const uint8_t* bytes, int length),
+            { return await TavloPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(double, TavloCalendarTime, (), { return TavloPage.calendarTime(); });
+
+namespace tavlo {
+
+namespace {
+
+constexpr int kCommandFailed = 1;
+
+// 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
+uint32_t CanvasPixel(uint32_t rgb) {
+    return 0xFF000000U | ((rgb & 0xFFU) << 16) | (rgb & 0xFF00U) | ((rgb >> 16) & 0xFFU);
+}
+
+}  // namespace
+
+void WebBackend::present(const View& view) {
+    ComposeFrame(view, rgb_);
+    rgba_.resize(rgb_.size());
+    std::transform(rgb_.begin(), rgb_.end(), rgba_.begin(), CanvasPixel);
+    TavloPresent(rgba_.data(), view.screen.width(), view.screen.height());
+}
+
+void WebBackend::beginWait(WaitKind kind, const View& view) {
+    present(view);
+    TavloWaitBegan(static_cast<int>(kind));
+}
+
+uint8_t WebBackend::nextKey(const View& view) {
+    present(view);
+    return static_cast<uint8_t>(TavloNextKey());
+}
+
+void WebBackend::delay(uint16_t milliseconds, const View& view) {
+    present(view);
+    TavloSleep(milliseconds);
+}
+
+// The page runs no command interpreter: the one command it knows is the sound
+// player with a file of the data folder, played through the page's audio.
+// Nothing of the command's text is ever run.
+int WebBackend::runCommand(const std::string& command, const View& view) {
+    present(view);
+    const std::string name = SoundFileOf(command);
+    if (name.empty()) {
+        std::cerr << "tavlo-penka: " << command << ": no such command in the browser\n";
+        return kCommandFailed;
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        std::cerr << "plany: " << name << ": the file cannot be opened\n";
+        return kCommandFailed;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return TavloPlaySound(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+int64_t WebBackend::calendarTime() { return static_cast<int64_t>(TavloCalendarTime()); }
+
+}  // namespace tavlo
