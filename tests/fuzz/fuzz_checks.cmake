@@ -9,5 +9,5 @@ if(NOT TARGET tavlo_fuzz_checks)
     "${tavlo_fuzz_dir}/answer_line_check.cpp"
     "${tavlo_fuzz_dir}/answer_number_check.cpp")
   target_include_directories(tavlo_fuzz_checks PUBLIC "${tavlo_fuzz_dir}")
-  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_picture_codec)
+  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_platform_internal tavlo_picture_codec)
 endif()
