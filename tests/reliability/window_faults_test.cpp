@@ -14,7 +14,7 @@
 #include "picture_damage.h"
 #include "subprocess.h"
 #include "window_game.h"
-#include "x_display.h"
+#include "x_connection.h"
 
 namespace tavlo::reliability {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "subprocess.h"
 #include "temp_folder.h"
-#include "x_display.h"
+#include "x_connection.h"
 
 namespace tavlo::reliability {
 

@@ -1,4 +1,4 @@
-#include "x_display.h"
+#include "x_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
