@@ -10,14 +10,22 @@
 #include <vector>
 
 #include "data_folder.h"
-#include "headless_game.h"
+#include "headless_run.h"
 #include "picture_damage.h"
-#include "subprocess.h"
+#include "process.h"
+#include "test_files.h"
 #include "window_game.h"
-#include "x_connection.h"
+#include "xvfb_server.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::HeadlessGame;
+using testing::Play;
+using testing::ProcessSetup;
+using testing::ReadTextFile;
+using testing::RunToEnd;
+using testing::XvfbServer;
 
 using namespace std::chrono_literals;
 

@@ -1,47 +1,81 @@
 #include "headless_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <stdexcept>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "process.h"
+#include "temp_folder.h"
+#include "test_files.h"
 
 namespace tavlo::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+constexpr std::chrono::seconds kLongestRun{60};
+
+std::vector<RgbImage> ReadShots(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    // Named 0001.png, 0002.png, ...: in order when sorted.
+    std::sort(files.begin(), files.end());
+    std::vector<RgbImage> shots;
+    for (const auto& file : files) shots.push_back(ReadPng(file));
+    return shots;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+HeadlessRun Finish(const ProcessSetup& setup, const fs::path& trace) {
+    const auto status = RunToEnd(setup, kLongestRun);
+    if (!status) {
+        throw std::runtime_error("tavlo-penka-headless did not end within " + std::to_string(kLongestRun.count()) +
+                                 " s");
+    }
+    HeadlessRun run;
+    run.status = *status;
+    run.errors = ReadTextFile(setup.errors);
+    if (!trace.empty()) run.trace = LinesOf(ReadTextFile(trace));
+    return run;
+}
 
 }  // namespace
 
-HeadlessRun RunHeadless(const std::string& keys, int64_t time, const std::string& shotsDir) {
-    static int runNumber = 0;
-    const fs::path folder =
-        fs::temp_directory_path() / ("tavlo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runNumber));
-    fs::create_directories(folder);
-    std::ofstream(folder / "keys", std::ios::binary) << keys;
-    std::string command = "cd " + Quoted(TAVLO_TEST_DATA_DIR) + " && " + Quoted(TAVLO_HEADLESS) + " --keys " +
-                          Quoted(folder / "keys") + " --time " + std::to_string(time) + " --trace " +
-                          Quoted(folder / "trace") + " 2>" + Quoted(folder / "errors");
-    if (!shotsDir.empty()) command += " --shots " + Quoted(shotsDir);
-    HeadlessRun run;
-    const int result = std::system(command.c_str());
-    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    std::istringstream lines(ReadFile(folder / "trace"));
-    for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
-    run.errors = ReadFile(folder / "errors");
-    fs::remove_all(folder);
+HeadlessRun Play(const HeadlessGame& game) {
+    const TempFolder folder;
+    WriteText(folder / "keys", game.keys);
+    ProcessSetup setup;
+    setup.arguments = {TAVLO_HEADLESS,
+                       "--keys",
+                       (folder / "keys").string(),
+                       "--time",
+                       std::to_string(game.time),
+                       "--trace",
+                       (folder / "trace").string()};
+    if (!game.shotsFolder.empty()) {
+        fs::create_directories(game.shotsFolder);
+        setup.arguments.push_back("--shots");
+        setup.arguments.push_back(game.shotsFolder.string());
+    }
+    setup.folder = game.dataFolder;
+    setup.errors = folder / "errors";
+    HeadlessRun run = Finish(setup, folder / "trace");
+    if (!game.shotsFolder.empty()) run.shots = ReadShots(game.shotsFolder);
     return run;
+}
+
+HeadlessRun RunHeadless(const std::string& keys, int64_t time, const fs::path& shotsFolder) {
+    return Play(HeadlessGame(keys).at(time).withShotsIn(shotsFolder));
+}
+
+HeadlessRun RunWithArguments(const std::vector<std::string>& arguments) {
+    const TempFolder folder;
+    ProcessSetup setup;
+    setup.arguments = {TAVLO_HEADLESS};
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+    setup.folder = TAVLO_TEST_DATA_DIR;
+    setup.errors = folder / "errors";
+    return Finish(setup, {});
 }
 
 std::vector<std::string> HeadlessRun::calls(const std::string& op) const {
@@ -63,6 +97,16 @@ std::vector<std::string> HeadlessRun::texts() const {
     std::vector<std::string> found;
     for (const auto& line : calls("outtextxy")) found.push_back(Field(line, "text"));
     return found;
+}
+
+std::vector<int> HeadlessRun::amountsShown() const {
+    static const std::regex amount(R"re("text":"Amount = +([0-9]+)")re");
+    std::vector<int> amounts;
+    std::smatch match;
+    for (const auto& line : trace) {
+        if (std::regex_search(line, match, amount)) amounts.push_back(std::stoi(match[1]));
+    }
+    return amounts;
 }
 
 // Enough for the trace's flat objects: no nesting but the palette's list.

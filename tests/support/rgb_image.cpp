@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 namespace {
 
 constexpr size_t kBytesPerPixel = 3;
@@ -61,4 +61,4 @@ void WritePng(const std::filesystem::path& path, const RgbImage& image) {
     }
 }
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 
 // A picture as 0xRRGGBB pixels, row by row.
 struct RgbImage {
@@ -20,4 +20,4 @@ RgbImage ReadPng(const std::filesystem::path& path);
 // Throws std::runtime_error when it cannot be written.
 void WritePng(const std::filesystem::path& path, const RgbImage& image);
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

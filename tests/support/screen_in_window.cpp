@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 namespace {
 
 constexpr uint32_t kBlack = 0x000000;
@@ -56,4 +56,4 @@ Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& scree
     return difference;
 }
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

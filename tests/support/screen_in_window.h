@@ -6,7 +6,7 @@
 
 #include "rgb_image.h"
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 
 // Where a window shows a screen: scaled by the largest whole factor that
 // fits, centred, black around it.
@@ -40,4 +40,4 @@ RgbImage ShowInWindow(const RgbImage& screen, int windowWidth, int windowHeight)
 // Compares every pixel of the window with ShowInWindow's.
 Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& screen);
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

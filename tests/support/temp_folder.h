@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <string>
 
-namespace tavlo::reliability {
+namespace tavlo::testing {
 
 // A new empty folder under the system's temporary folder, removed with all
 // it holds when this goes.
 class TempFolder {
 public:
     TempFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "tavlo-reliability-XXXXXX").string();
+        std::string name = (std::filesystem::temp_directory_path() / "tavlo-test-XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = name;
     }
@@ -29,4 +29,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace tavlo::reliability
+}  // namespace tavlo::testing

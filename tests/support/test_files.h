@@ -1,29 +1,23 @@
 #pragma once
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace plany_test {
+#include "temp_folder.h"
 
-// A fresh empty folder for one test, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+namespace tavlo::testing {
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+// Throws std::runtime_error when the file cannot be read.
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+// Throws std::runtime_error when the file cannot be written.
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::filesystem::path& path, const std::string& text);
 
-private:
-    std::filesystem::path path_;
-};
+// The file's bytes as text; empty when it cannot be read.
+std::string ReadTextFile(const std::filesystem::path& path);
 
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
-void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-void write_text(const std::filesystem::path& path, const std::string& text);
+// The lines of a text, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
 
-}  // namespace plany_test
+}  // namespace tavlo::testing

@@ -7,29 +7,29 @@
 #include <filesystem>
 #include <vector>
 
-namespace plany_test {
+namespace tavlo::testing {
 
 struct WavFile {
-    static constexpr std::uint16_t pcm = 1;
+    static constexpr std::uint16_t kPcm = 1;
 
-    std::uint16_t format_tag = pcm;
+    std::uint16_t formatTag = kPcm;
     std::uint16_t channels = 1;
-    std::uint32_t sample_rate = 22050;
-    std::uint16_t bits_per_sample = 16;
+    std::uint32_t sampleRate = 22050;
+    std::uint16_t bitsPerSample = 16;
     std::vector<std::uint8_t> data;  // the "data" chunk, as stored
 
-    std::size_t frame_bytes() const { return channels * bits_per_sample / 8u; }
-    double seconds() const { return static_cast<double>(data.size() / frame_bytes()) / sample_rate; }
+    std::size_t frameBytes() const { return channels * bitsPerSample / 8u; }
+    double seconds() const { return static_cast<double>(data.size() / frameBytes()) / sampleRate; }
     // The value of a silent sample byte: 0x80 for unsigned 8-bit, else 0.
-    std::uint8_t silence_byte() const { return bits_per_sample == 8 ? 0x80 : 0x00; }
+    std::uint8_t silenceByte() const { return bitsPerSample == 8 ? 0x80 : 0x00; }
 };
 
 // Throws std::runtime_error if the file is not RIFF/WAVE with "fmt " and
 // "data" chunks. Unknown chunks are skipped.
-WavFile read_wav_file(const std::filesystem::path& path);
-void write_wav_file(const std::filesystem::path& path, const WavFile& wav);
+WavFile ReadWavFile(const std::filesystem::path& path);
+void WriteWavFile(const std::filesystem::path& path, const WavFile& wav);
 
 // The samples of a 16-bit file (all channels interleaved).
-std::vector<std::int16_t> pcm16_samples(const WavFile& wav);
+std::vector<std::int16_t> Pcm16Samples(const WavFile& wav);
 
-}  // namespace plany_test
+}  // namespace tavlo::testing

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -230,4 +230,36 @@ void XDisplay::sendKey(WindowId window, unsigned long keysym) {
     XFlush(display);
 }
 
-}  // namespace tavlo::window_driver
+void XDisplay::requestClose(WindowId window) {
+    Display* display = connection_->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::string XDisplay::describeWindows() {
+    Display* display = connection_->display;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return "no tree";
+    std::string description;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, children[i], &attributes);
+        description += std::to_string(children[i]) + " pid " +
+                       std::to_string(ProcessOf(display, children[i]).value_or(-1)) + " map " +
+                       std::to_string(attributes.map_state) + "; ";
+    }
+    if (children) XFree(children);
+    return description;
+}
+
+}  // namespace tavlo::testing

@@ -6,7 +6,7 @@
 
 #include "rgb_image.h"
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 
 using WindowId = unsigned long;
 
@@ -42,10 +42,16 @@ public:
     // A press and a release of the key with this X keysym, sent to the
     // window as xdotool's --window does.
     void sendKey(WindowId window, unsigned long keysym);
+    // Asks the window to close, as a window manager does when the user
+    // clicks its close button: WM_DELETE_WINDOW.
+    void requestClose(WindowId window);
+    // The top-level windows with their process numbers and map states, for
+    // a test's failure message.
+    std::string describeWindows();
 
 private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
 };
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

@@ -6,9 +6,11 @@
 
 #include <stdexcept>
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 namespace {
 
+constexpr int kFirstDisplay = 100;
+constexpr int kDisplayCount = 900;
 constexpr int kReadyTimeoutMs = 15000;
 
 // Both ends of a pipe, closed when it goes.
@@ -52,22 +54,27 @@ std::string ReadyLine(int descriptor) {
 }  // namespace
 
 XvfbServer::XvfbServer(const XvfbOptions& options) {
-    for (int number = options.firstDisplay; number <= options.lastDisplay; ++number) {
-        if (start(options, number)) return;
+    const int first = static_cast<int>(getpid() % kDisplayCount);
+    for (int tried = 0; tried < kDisplayCount; ++tried) {
+        if (start(options, kFirstDisplay + (first + tried) % kDisplayCount)) return;
     }
-    throw std::runtime_error("no free X display from :" + std::to_string(options.firstDisplay) +
-                             " to :" + std::to_string(options.lastDisplay));
+    throw std::runtime_error("no free X display from :" + std::to_string(kFirstDisplay) +
+                             " to :" + std::to_string(kFirstDisplay + kDisplayCount - 1) + " for Xvfb");
 }
 
 bool XvfbServer::start(const XvfbOptions& options, int number) {
     const std::string display = ":" + std::to_string(number);
     const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     Pipe ready;
-    ProcessOptions server;
-    server.argv = {
+    ProcessSetup server;
+    // -noreset: without it the server starts afresh each time its last
+    // client leaves, and refuses connections meanwhile.
+    server.arguments = {
         options.program.string(), display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-displayfd", "3"};
-    server.environment = {"PATH=/usr/bin:/bin"};
-    server.outputFile = options.log;
+    server.inheritEnvironment = false;
+    server.setEnvironment = {{"PATH", "/usr/bin:/bin"}};
+    server.output = options.log;
+    server.errors = options.log;
     server.descriptor3 = ready.writeEnd();
     auto process = std::make_unique<Process>(server);
     ready.closeWriteEnd();
@@ -77,4 +84,4 @@ bool XvfbServer::start(const XvfbOptions& options, int number) {
     return true;
 }
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

@@ -5,25 +5,25 @@
 
 #include "process.h"
 
-namespace tavlo::window_driver {
+namespace tavlo::testing {
 
 struct XvfbOptions {
-    std::filesystem::path program = "/usr/bin/Xvfb";
-    int firstDisplay = 80;
-    int lastDisplay = 89;
+    std::filesystem::path program = "Xvfb";  // found on PATH when it has no slash
     int width = 1280;
     int height = 1024;
-    std::filesystem::path log = "/dev/null";
+    std::filesystem::path log;  // the server's output; none when empty
 };
 
-// A virtual X server with one 24-bit screen, on the first display of the
-// range that is free, for as long as this lives. Throws std::runtime_error
-// when none of the displays can be had.
+// A virtual X server with one 24-bit screen, for as long as this lives,
+// on a free display of :100 to :999. Many test processes start servers at
+// once: each begins its search at a display of its own, from its process
+// number, and takes the next free one. Throws std::runtime_error when none
+// can be had.
 class XvfbServer {
 public:
-    explicit XvfbServer(const XvfbOptions& options);
+    explicit XvfbServer(const XvfbOptions& options = {});
 
-    // ":80" and the like, for DISPLAY.
+    // ":123" and the like, for DISPLAY.
     const std::string& display() const { return display_; }
 
 private:
@@ -33,4 +33,4 @@ private:
     std::string display_;
 };
 
-}  // namespace tavlo::window_driver
+}  // namespace tavlo::testing

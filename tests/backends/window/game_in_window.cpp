@@ -12,41 +12,42 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using window_driver::Process;
-using window_driver::ProcessOptions;
+using testing::Process;
+using testing::ProcessSetup;
 
 constexpr auto kWindowTimeout = 20s;
 constexpr auto kToolTimeout = 20s;
 constexpr const char* kTitle = "Tavlo Penka";
 
 std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime) {
-    ProcessOptions game;
-    game.argv = {TAVLO_GAME};
-    game.environment = {
-        "DISPLAY=" + display,
-        "HOME=" + folder.string(),
-        "PATH=" TAVLO_RECORDING_PLANY_DIR ":/usr/bin:/bin",
-        "TAVLO_REAL_PLANY=" TAVLO_PLANY,
-        "TAVLO_SOUND_LOG=" + (folder / "sounds").string(),
+    ProcessSetup game;
+    game.arguments = {TAVLO_GAME};
+    game.inheritEnvironment = false;
+    game.setEnvironment = {
+        {"DISPLAY", display},
+        {"HOME", folder.string()},
+        {"PATH", TAVLO_RECORDING_PLANY_DIR ":/usr/bin:/bin"},
+        {"TAVLO_REAL_PLANY", TAVLO_PLANY},
+        {"TAVLO_SOUND_LOG", (folder / "sounds").string()},
         // Sound goes to no device, and at once.
-        "SDL_AUDIODRIVER=disk",
-        "SDL_DISKAUDIOFILE=/dev/null",
-        "SDL_DISKAUDIODELAY=1",
+        {"SDL_AUDIODRIVER", "disk"},
+        {"SDL_DISKAUDIOFILE", "/dev/null"},
+        {"SDL_DISKAUDIODELAY", "1"},
         // The calendar starts at startTime and runs on; the clocks that
         // time delays are left alone.
-        "LD_PRELOAD=" TAVLO_LIBFAKETIME,
-        "FAKETIME=@" + startTime,
-        "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        {"LD_PRELOAD", TAVLO_LIBFAKETIME},
+        {"FAKETIME", "@" + startTime},
+        {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
         // In a sanitized build the preloaded clock comes before the
         // sanitizer's run time, which it must be told to accept.
-        "ASAN_OPTIONS=verify_asan_link_order=0:" + window_driver::EnvironmentValue("ASAN_OPTIONS"),
+        {"ASAN_OPTIONS", "verify_asan_link_order=0:" + testing::EnvironmentValue("ASAN_OPTIONS")},
     };
     for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) {
-        if (std::getenv(name) != nullptr)
-            game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));
+        if (std::getenv(name) != nullptr) game.setEnvironment[name] = testing::EnvironmentValue(name);
     }
-    game.workingDir = TAVLO_DATA_DIR;
-    game.outputFile = folder / "game-output";
+    game.folder = TAVLO_DATA_DIR;
+    game.output = folder / "game-output";
+    game.errors = game.output;
     return std::make_unique<Process>(game);
 }
 
@@ -59,7 +60,7 @@ GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, c
 
 // SDL makes the window anew when it sets up its renderer: the window found
 // first may have gone, and then the one that stays is found.
-window_driver::WindowId GameInWindow::window() {
+testing::WindowId GameInWindow::window() {
     if (window_ != 0 && x_.exists(window_)) return window_;
     const auto window = x_.waitForWindow(kTitle, kWindowTimeout, game_->pid());
     if (!window) throw std::runtime_error("the game's window did not appear");
@@ -67,34 +68,35 @@ window_driver::WindowId GameInWindow::window() {
     return window_;
 }
 
-window_driver::Difference GameInWindow::waitUntilShows(const window_driver::RgbImage& screen,
-                                                       std::chrono::milliseconds timeout, const std::string& label,
-                                                       std::optional<Size> windowSize) {
+testing::Difference GameInWindow::waitUntilShows(const testing::RgbImage& screen, std::chrono::milliseconds timeout,
+                                                 const std::string& label, std::optional<Size> windowSize) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    window_driver::Difference difference{0, 0, 1};
-    std::optional<window_driver::RgbImage> seen;
+    testing::Difference difference{0, 0, 1};
+    std::optional<testing::RgbImage> seen;
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto capture = x_.capture(window())) {
             const bool sized =
                 !windowSize || (capture->width == windowSize->width && capture->height == windowSize->height);
-            difference = sized ? window_driver::CompareWindowWithScreen(*capture, screen)
-                               : window_driver::Difference{capture->width, capture->height, capture->pixels.size()};
+            difference = sized ? testing::CompareWindowWithScreen(*capture, screen)
+                               : testing::Difference{capture->width, capture->height, capture->pixels.size()};
             if (difference.none()) return difference;
             seen = std::move(capture);
         }
         std::this_thread::sleep_for(2ms);
     }
-    if (seen) window_driver::WritePng(folder_ / (label + "-window.png"), *seen);
-    window_driver::WritePng(folder_ / (label + "-screen.png"), screen);
+    if (seen) testing::WritePng(folder_ / (label + "-window.png"), *seen);
+    testing::WritePng(folder_ / (label + "-screen.png"), screen);
     return difference;
 }
 
 void GameInWindow::xdotool(const std::vector<std::string>& arguments) {
-    ProcessOptions tool;
-    tool.argv = {TAVLO_XDOTOOL};
-    tool.argv.insert(tool.argv.end(), arguments.begin(), arguments.end());
-    tool.environment = {"DISPLAY=" + display_, "PATH=/usr/bin:/bin"};
-    tool.outputFile = folder_ / "xdotool-output";
+    ProcessSetup tool;
+    tool.arguments = {TAVLO_XDOTOOL};
+    tool.arguments.insert(tool.arguments.end(), arguments.begin(), arguments.end());
+    tool.inheritEnvironment = false;
+    tool.setEnvironment = {{"DISPLAY", display_}, {"PATH", "/usr/bin:/bin"}};
+    tool.output = folder_ / "xdotool-output";
+    tool.errors = tool.output;
     Process process(tool);
     const auto exitCode = process.waitForExit(kToolTimeout);
     // A key that ends the game closes the window before xdotool has sent

@@ -33,8 +33,8 @@ public:
     // returns the last difference. When it never showed it, the window and
     // the screen are saved in the folder as `label`-window.png and
     // `label`-screen.png.
-    window_driver::Difference waitUntilShows(const window_driver::RgbImage& screen, std::chrono::milliseconds timeout,
-                                             const std::string& label, std::optional<Size> windowSize = {});
+    testing::Difference waitUntilShows(const testing::RgbImage& screen, std::chrono::milliseconds timeout,
+                                       const std::string& label, std::optional<Size> windowSize = {});
     // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
     void type(const std::string& keys);
     void moveAndResize(Size size);
@@ -47,14 +47,14 @@ public:
     std::vector<std::string> soundsPlayed() const;
 
 private:
-    window_driver::WindowId window();
+    testing::WindowId window();
     void xdotool(const std::vector<std::string>& arguments);
 
     std::string display_;
     std::filesystem::path folder_;
-    std::unique_ptr<window_driver::Process> game_;
-    window_driver::XDisplay x_;
-    window_driver::WindowId window_ = 0;
+    std::unique_ptr<testing::Process> game_;
+    testing::XDisplay x_;
+    testing::WindowId window_ = 0;
 };
 
 }  // namespace tavlo::window_test

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "game_in_window.h"
-#include "headless_shots.h"
+#include "headless_run.h"
 #include "xvfb_server.h"
 
 namespace tavlo::window_test {
@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using window_driver::RgbImage;
+using testing::HeadlessRun;
+using testing::RgbImage;
 
 // 2026-01-01 00:00:00 UTC. The game reads the calendar once, as it starts,
 // well within the first second.
@@ -75,19 +76,24 @@ protected:
         folder_ = fs::path(TAVLO_WINDOW_RUNS_DIR) / test->name();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        window_driver::XvfbOptions options;
+        testing::XvfbOptions options;
         options.program = TAVLO_XVFB;
         options.log = folder_ / "xvfb-output";
-        xvfb_ = std::make_unique<window_driver::XvfbServer>(options);
+        xvfb_ = std::make_unique<testing::XvfbServer>(options);
     }
 
-    HeadlessRun headless(const std::string& keys) { return RunHeadless(keys, kStartTime, folder_ / "headless"); }
+    // The runner's screens for the keys, in a folder made anew.
+    HeadlessRun headless(const std::string& keys) {
+        const fs::path shots = folder_ / "headless-shots";
+        fs::remove_all(shots);
+        return testing::RunHeadless(keys, kStartTime, shots);
+    }
     std::unique_ptr<GameInWindow> startGame() {
         return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText);
     }
 
     fs::path folder_;
-    std::unique_ptr<window_driver::XvfbServer> xvfb_;
+    std::unique_ptr<testing::XvfbServer> xvfb_;
 };
 
 TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
@@ -99,7 +105,7 @@ TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
 
     const std::vector<Step> steps = CountCentsGame(amounts);
     const HeadlessRun expected = headless(KeysOf(steps));
-    ASSERT_EQ(expected.exitCode, kExitAfterQuit);
+    ASSERT_EQ(expected.status, kExitAfterQuit);
     ASSERT_EQ(expected.shots.size(), steps.size()) << "one screen for each wait";
     for (size_t i = 0; i + 1 < steps.size(); ++i) {
         // Otherwise the next wait could not be told from this one.
@@ -121,7 +127,7 @@ TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
 
 TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
     const HeadlessRun expected = headless("x");
-    ASSERT_EQ(expected.exitCode, kHeadlessOutOfKeys);
+    ASSERT_EQ(expected.status, kHeadlessOutOfKeys);
     ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
 
     auto game = startGame();

@@ -5,20 +5,18 @@
 #include <string>
 #include <vector>
 
-namespace plany_test {
+namespace tavlo {
 
 struct PlanyRun {
-    int exit_status = -1;  // -1 when plany did not exit normally
-    std::string standard_error;
+    int status = -1;  // as testing::Process gives it
+    std::string errors;
 };
 
 // Runs the plany binary built by this tree with `arguments`, in the test's
-// environment with `environment` added or overriding, and waits for it.
-// An empty `working_folder` leaves plany in the test's current folder.
-PlanyRun run_plany(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                   const std::filesystem::path& working_folder = {});
+// environment with `environment` added or overriding, and waits for it (a
+// minute at most: a plany that plays on fails the test). An empty
+// `workingFolder` leaves plany in the test's current folder.
+PlanyRun RunPlany(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                  const std::filesystem::path& workingFolder = {});
 
-// The lines of a text, without their line ends.
-std::vector<std::string> lines_of(const std::string& text);
-
-}  // namespace plany_test
+}  // namespace tavlo
