@@ -83,7 +83,11 @@ protected:
     void SetUp() override {
         if (!Installed("Xvfb") || !Installed("xdotool"))
             GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
-        server_ = std::make_unique<XvfbServer>();
+        // The game's window at scale 1, as on a small screen.
+        testing::XvfbOptions options;
+        options.width = 800;
+        options.height = 600;
+        server_ = std::make_unique<XvfbServer>(options);
     }
 
     std::unique_ptr<WindowGame> start(const std::filesystem::path& dataFolder, const std::string& path) {
