@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { gzipSync } from "node:zlib";
 
-import * as game from "../../tests/web/game_page.mjs";
+import * as game from "../../tests/backends/web/game_page.mjs";
 
 const kRounds = Number(process.env.TAVLO_WEB_BENCH_ROUNDS || 15);
 const kIdleSeconds = 10;

@@ -10,7 +10,7 @@
 
 namespace plany {
 
-std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         throw PlayError("is a directory");

@@ -7,6 +7,6 @@
 namespace plany {
 
 // The whole content of a file. Throws PlayError saying why it cannot be read.
-std::vector<std::uint8_t> read_file_bytes(const std::string& path);
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 
 }  // namespace plany

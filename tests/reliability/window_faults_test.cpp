@@ -10,14 +10,22 @@
 #include <vector>
 
 #include "data_folder.h"
-#include "headless_game.h"
+#include "headless_run.h"
 #include "picture_damage.h"
-#include "subprocess.h"
+#include "process.h"
+#include "test_files.h"
 #include "window_game.h"
-#include "x_display.h"
+#include "xvfb_server.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::HeadlessGame;
+using testing::Play;
+using testing::ProcessSetup;
+using testing::ReadTextFile;
+using testing::RunToEnd;
+using testing::XvfbServer;
 
 using namespace std::chrono_literals;
 
@@ -75,7 +83,11 @@ protected:
     void SetUp() override {
         if (!Installed("Xvfb") || !Installed("xdotool"))
             GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
-        server_ = std::make_unique<XvfbServer>();
+        // The game's window at scale 1, as on a small screen.
+        testing::XvfbOptions options;
+        options.width = 800;
+        options.height = 600;
+        server_ = std::make_unique<XvfbServer>(options);
     }
 
     std::unique_ptr<WindowGame> start(const std::filesystem::path& dataFolder, const std::string& path) {

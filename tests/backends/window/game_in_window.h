@@ -1,0 +1,60 @@
+#pragma once
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "rgb_image.h"
+#include "screen_in_window.h"
+#include "x_display.h"
+
+namespace tavlo::window_test {
+
+// The real game in its window on an X display, started as a person would
+// start it (from the data folder, its sound player on the PATH) with the
+// calendar set to `startTime` by libfaketime. Its sound player is a
+// stand-in that plays through the real one and logs each sound.
+class GameInWindow {
+public:
+    // Throws std::runtime_error when the game's window does not appear.
+    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime);
+
+    struct Size {
+        int width;
+        int height;
+    };
+
+    // Polls the window until it shows the screen (see CompareWindowWithScreen),
+    // at the given window size if one is given, or the timeout passes;
+    // returns the last difference. When it never showed it, the window and
+    // the screen are saved in the folder as `label`-window.png and
+    // `label`-screen.png.
+    testing::Difference waitUntilShows(const testing::RgbImage& screen, std::chrono::milliseconds timeout,
+                                       const std::string& label, std::optional<Size> windowSize = {});
+    // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
+    void type(const std::string& keys);
+    void moveAndResize(Size size);
+    void terminate() { game_->signal(SIGTERM); }
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }
+
+    // Processor time the game has used, in clock ticks.
+    long cpuTicks() const;
+    // Each sound played, as "FILE STATUS", in order.
+    std::vector<std::string> soundsPlayed() const;
+
+private:
+    testing::WindowId window();
+    void xdotool(const std::vector<std::string>& arguments);
+
+    std::string display_;
+    std::filesystem::path folder_;
+    std::unique_ptr<testing::Process> game_;
+    testing::XDisplay x_;
+    testing::WindowId window_ = 0;
+};
+
+}  // namespace tavlo::window_test

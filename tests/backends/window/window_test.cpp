@@ -1,0 +1,177 @@
+// The real game in its window under a virtual X server, typed at with
+// xdotool as a person types: what the window shows at each wait must be,
+// pixel for pixel, what the headless runner draws for the same keys and the
+// same calendar time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "game_in_window.h"
+#include "headless_run.h"
+#include "xvfb_server.h"
+
+namespace tavlo::window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::HeadlessRun;
+using testing::RgbImage;
+
+// 2026-01-01 00:00:00 UTC. The game reads the calendar once, as it starts,
+// well within the first second.
+constexpr int64_t kStartTime = 1767225600;
+constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
+constexpr int kExitAfterQuit = 1;
+constexpr int kHeadlessOutOfKeys = 3;
+constexpr auto kScreenTimeout = 15s;
+constexpr auto kExitTimeout = 15s;
+constexpr int kQuestionsInAGame = 10;
+
+// What is typed at one wait of the game, and the sounds the stand-in player
+// must have logged by the time the window shows that wait's screen.
+struct Step {
+    std::string label;
+    std::string keys;
+    std::vector<std::string> sounds;
+};
+
+// The title, "1" from the menu, ten count-cents questions answered right
+// and wrong in turn (the first typed with a slip put right by Backspace),
+// the report, and "4" for quit.
+std::vector<Step> CountCentsGame(const std::vector<int>& amounts) {
+    std::vector<Step> steps = {{"title", "x", {}}, {"menu", "1", {}}};
+    std::vector<std::string> sounds;
+    for (int question = 0; question < kQuestionsInAGame; ++question) {
+        const bool right = question % 2 == 0;
+        const std::string answer = std::to_string(right ? amounts[question] : amounts[question] + 1);
+        const std::string name = "question-" + std::to_string(question + 1);
+        steps.push_back({name, (question == 0 ? "5\b" : "") + answer + "\n", sounds});
+        sounds.push_back(right ? "pianorol.wav 0" : "error.wav 0");
+        // A right answer's feedback stays for its pause; a wrong one's waits
+        // for a key.
+        steps.push_back({name + (right ? "-right" : "-wrong"), right ? "" : "z", sounds});
+    }
+    steps.push_back({"report", "4", sounds});
+    return steps;
+}
+
+std::string KeysOf(const std::vector<Step>& steps) {
+    std::string keys;
+    for (const auto& step : steps) keys += step.keys;
+    return keys;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(TAVLO_XVFB)) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(fs::exists(TAVLO_XDOTOOL)) << "the window tests need xdotool (Debian package xdotool)";
+        ASSERT_TRUE(fs::exists(TAVLO_LIBFAKETIME)) << "the window tests need libfaketime (Debian package faketime)";
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::path(TAVLO_WINDOW_RUNS_DIR) / test->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        testing::XvfbOptions options;
+        options.program = TAVLO_XVFB;
+        options.log = folder_ / "xvfb-output";
+        xvfb_ = std::make_unique<testing::XvfbServer>(options);
+    }
+
+    // The runner's screens for the keys, in a folder made anew.
+    HeadlessRun headless(const std::string& keys) {
+        const fs::path shots = folder_ / "headless-shots";
+        fs::remove_all(shots);
+        return testing::RunHeadless(keys, kStartTime, shots);
+    }
+    std::unique_ptr<GameInWindow> startGame() {
+        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText);
+    }
+
+    fs::path folder_;
+    std::unique_ptr<testing::XvfbServer> xvfb_;
+};
+
+TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
+    // Wrong answers show the amounts: learn them from a game answered 0.
+    std::string allWrong = "x1";
+    for (int question = 0; question < kQuestionsInAGame; ++question) allWrong += "0\nz";
+    const std::vector<int> amounts = headless(allWrong + "4").amountsShown();
+    ASSERT_EQ(amounts.size(), kQuestionsInAGame);
+
+    const std::vector<Step> steps = CountCentsGame(amounts);
+    const HeadlessRun expected = headless(KeysOf(steps));
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    ASSERT_EQ(expected.shots.size(), steps.size()) << "one screen for each wait";
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        // Otherwise the next wait could not be told from this one.
+        ASSERT_NE(expected.shots[i], expected.shots[i + 1]) << steps[i].label;
+    }
+
+    auto game = startGame();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const auto difference = game->waitUntilShows(expected.shots[i], kScreenTimeout, step.label);
+        ASSERT_TRUE(difference.none()) << step.label << ": " << difference.describe();
+        // The stand-in logs a sound once the player has ended: a feedback
+        // screen already showing means the game waited for its sound.
+        ASSERT_EQ(game->soundsPlayed(), step.sounds) << step.label;
+        game->type(step.keys);
+    }
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
+    const HeadlessRun expected = headless("x");
+    ASSERT_EQ(expected.status, kHeadlessOutOfKeys);
+    ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
+
+    auto game = startGame();
+    const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title");
+    ASSERT_TRUE(title.none()) << title.describe();
+    game->type("x");
+    const auto menu = game->waitUntilShows(expected.shots[1], kScreenTimeout, "menu");
+    ASSERT_TRUE(menu.none()) << menu.describe();
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long before = game->cpuTicks();
+    std::this_thread::sleep_for(3s);
+    const long used = game->cpuTicks() - before;
+    RecordProperty("cpu_ticks_in_3_seconds", std::to_string(used));
+    std::cout << "CPU while the menu waited 3 s: " << used << " ticks of 1/" << ticksPerSecond << " s\n";
+    // Blocking uses none of it; a loop that polled for keys would use
+    // nearly all 3 seconds.
+    EXPECT_LT(used, ticksPerSecond / 10);
+
+    game->type("4");
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWithCode1WhenClosed) {
+    const HeadlessRun expected = headless("");
+    ASSERT_EQ(expected.shots.size(), 1U) << "the title";
+    const RgbImage& title = expected.shots[0];
+
+    auto game = startGame();
+    // At start, the largest whole scale that fits the 1280 x 1024 display.
+    const auto atStart = game->waitUntilShows(title, kScreenTimeout, "start");
+    ASSERT_TRUE(atStart.none()) << atStart.describe();
+    using Size = GameInWindow::Size;
+    // Scale 2 with bands above and below; scale 1 with bands all round;
+    // a pixel short of scale 2 across.
+    for (const Size size : {Size{1280, 1024}, Size{1000, 700}, Size{1279, 961}}) {
+        const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height);
+        game->moveAndResize(size);
+        const auto difference = game->waitUntilShows(title, kScreenTimeout, label, size);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+    }
+
+    game->terminate();
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+}  // namespace
+}  // namespace tavlo::window_test

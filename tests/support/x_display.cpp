@@ -1,0 +1,265 @@
+#include "x_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace tavlo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A window that goes while it is being read must not end the program, as
+// Xlib's own handler would: the error is noted and the call fails.
+int NoteError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+struct ImageDeleter {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+bool HasTitle(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) return false;
+    const bool same = title == name;
+    XFree(name);
+    return same;
+}
+
+// The process that made the window, as it says in _NET_WM_PID.
+std::optional<long> ProcessOf(Display* display, Window window) {
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &value) != Success) {
+        return std::nullopt;
+    }
+    std::optional<long> processId;
+    if (value && format == 32 && count == 1) processId = *reinterpret_cast<long*>(value);
+    if (value) XFree(value);
+    return processId;
+}
+
+bool IsMapped(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// The position of a channel's mask and its width, to read 8 bits from it.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1UL) == 0) ++shift;
+    const unsigned long value = (pixel & mask) >> shift;
+    const unsigned long maximum = mask >> shift;
+    return static_cast<uint32_t>(value * 255 / maximum);
+}
+
+RgbImage ToRgb(XImage* image) {
+    RgbImage rgb{image->width, image->height, std::vector<uint32_t>(static_cast<size_t>(image->width) * image->height)};
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    for (int y = 0; y < image->height; ++y) {
+        uint32_t* row = &rgb.pixels[static_cast<size_t>(y) * image->width];
+        if (direct) {
+            std::memcpy(row, image->data + static_cast<size_t>(y) * image->bytes_per_line,
+                        static_cast<size_t>(image->width) * 4);
+            for (int x = 0; x < image->width; ++x) row[x] &= 0xFFFFFF;
+            continue;
+        }
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            row[x] = (Channel(pixel, image->red_mask) << 16) | (Channel(pixel, image->green_mask) << 8) |
+                     Channel(pixel, image->blue_mask);
+        }
+    }
+    return rgb;
+}
+
+// An image in memory shared with the X server, which copies a window into
+// it without sending the pixels over the connection: some twenty times
+// faster for a whole window.
+class SharedImage {
+public:
+    SharedImage(Display* display, const XWindowAttributes& window, const Region& region) : display_(display) {
+        image_ = XShmCreateImage(display, window.visual, static_cast<unsigned>(window.depth), ZPixmap, nullptr,
+                                 &segment_, static_cast<unsigned>(region.width), static_cast<unsigned>(region.height));
+        if (!image_) return;
+        segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) return;
+        void* memory = shmat(segment_.shmid, nullptr, 0);
+        // Marked for removal now, the segment goes once both sides detach.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) return;
+        segment_.shmaddr = image_->data = static_cast<char*>(memory);
+        segment_.readOnly = False;
+        attached_ = XShmAttach(display, &segment_) != 0;
+        XSync(display, False);
+    }
+    ~SharedImage() {
+        if (attached_) XShmDetach(display_, &segment_);
+        if (segment_.shmaddr) shmdt(segment_.shmaddr);
+        if (image_) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+    }
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+
+    bool fits(const Region& region) const {
+        return attached_ && image_->width == region.width && image_->height == region.height;
+    }
+    XImage* read(Window window, const Region& region) {
+        return XShmGetImage(display_, window, image_, region.x, region.y, AllPlanes) != 0 ? image_ : nullptr;
+    }
+
+private:
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+};
+
+bool Inside(const Region& region, const XWindowAttributes& window) {
+    return region.x >= 0 && region.y >= 0 && region.width > 0 && region.height > 0 &&
+           region.x + region.width <= window.width && region.y + region.height <= window.height;
+}
+
+}  // namespace
+
+struct XDisplay::Connection {
+    Display* display = nullptr;
+    bool sharedMemory = false;
+    std::unique_ptr<SharedImage> shared;
+};
+
+XDisplay::XDisplay(const std::string& name) : connection_(std::make_unique<Connection>()) {
+    XSetErrorHandler(NoteError);
+    connection_->display = XOpenDisplay(name.c_str());
+    if (!connection_->display) throw std::runtime_error("cannot open X display " + name);
+    connection_->sharedMemory = XShmQueryExtension(connection_->display) != 0;
+}
+
+XDisplay::~XDisplay() {
+    connection_->shared.reset();
+    XCloseDisplay(connection_->display);
+}
+
+std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                                std::optional<long> processId) {
+    Display* display = connection_->display;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::optional<WindowId> found;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                const bool ours = !processId || ProcessOf(display, children[i]) == processId;
+                if (HasTitle(display, children[i], title) && ours && IsMapped(display, children[i]))
+                    found = children[i];
+            }
+            XFree(children);
+        }
+        if (found) return found;
+        std::this_thread::sleep_for(10ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+std::optional<Region> XDisplay::bounds(WindowId window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(connection_->display, window, &attributes) == 0) return std::nullopt;
+    return Region{0, 0, attributes.width, attributes.height};
+}
+
+std::optional<RgbImage> XDisplay::capture(WindowId window, std::optional<Region> region) {
+    Display* display = connection_->display;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+    const Region area = region.value_or(Region{0, 0, attributes.width, attributes.height});
+    if (!Inside(area, attributes)) return std::nullopt;
+    if (connection_->sharedMemory) {
+        auto& shared = connection_->shared;
+        if (!shared || !shared->fits(area)) {
+            shared.reset();
+            shared = std::make_unique<SharedImage>(display, attributes, area);
+        }
+        if (shared->fits(area)) {
+            XImage* image = shared->read(window, area);
+            if (!image) return std::nullopt;
+            return ToRgb(image);
+        }
+    }
+    std::unique_ptr<XImage, ImageDeleter> image(XGetImage(display, window, area.x, area.y,
+                                                          static_cast<unsigned>(area.width),
+                                                          static_cast<unsigned>(area.height), AllPlanes, ZPixmap));
+    if (!image) return std::nullopt;
+    return ToRgb(image.get());
+}
+
+void XDisplay::sendKey(WindowId window, unsigned long keysym) {
+    Display* display = connection_->display;
+    XKeyEvent key{};
+    key.display = display;
+    key.window = window;
+    key.root = DefaultRootWindow(display);
+    key.subwindow = 0;
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(display, keysym);
+    for (const int type : {KeyPress, KeyRelease}) {
+        key.type = type;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&key));
+    }
+    XFlush(display);
+}
+
+void XDisplay::requestClose(WindowId window) {
+    Display* display = connection_->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::string XDisplay::describeWindows() {
+    Display* display = connection_->display;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return "no tree";
+    std::string description;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, children[i], &attributes);
+        description += std::to_string(children[i]) + " pid " +
+                       std::to_string(ProcessOf(display, children[i]).value_or(-1)) + " map " +
+                       std::to_string(attributes.map_state) + "; ";
+    }
+    if (children) XFree(children);
+    return description;
+}
+
+}  // namespace tavlo::testing
