@@ -118,8 +118,11 @@ Console::NumberReading Console::readNumber(const KeySource& nextKey) {
         reading.consumed.append(pending_.begin(), firstUsed);
         pending_.erase(pending_.begin(), firstUsed);
         if (!pending_.empty()) break;
-        // After a line of nothing but white space the entry goes on in the
-        // same place, so that the echo never leaves its row.
+        // As "%f" reads, white space and line ends come before the number:
+        // Enter on an empty line, or a line of blanks, does not end the
+        // entry, which waits for a line with something in it. Kept so that
+        // a stray Enter is never taken for an answer. The entry goes on in
+        // the same place, so that the echo never leaves its row.
         for (size_t position = echoedLength; position-- > 0;) eraseEcho(position);
         pending_ = typeLine(kNumberLineLength, nextKey) + '\n';
         echoedLength = pending_.size() - 1;

@@ -115,6 +115,8 @@ void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
     });
 }
 
+static_assert(kPaletteRecordColors == kPaletteSize, "a palette record has a colour for every entry");
+
 void Machine::setallpalette(const PaletteRecord& palette) {
     const int count = std::min<int>(palette.count, kPaletteSize);
     for (int entry = 0; entry < count; ++entry) {

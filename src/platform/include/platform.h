@@ -10,18 +10,15 @@
 #include <memory>
 #include <span>
 
+// PaletteRecord, the record setallpalette takes, is the one picture files
+// carry.
+#include "picture_format.h"
+
 namespace tavlo {
 
 // ---- Graphics screen -------------------------------------------------------
 constexpr int16_t DETECT = 0;
 constexpr int16_t COPY_PUT = 0;
-
-// The record setallpalette takes: a count, then a colour for each entry.
-struct PaletteRecord {
-    uint8_t count = 0;
-    int8_t colors[16] = {};
-};
-static_assert(sizeof(PaletteRecord) == 17);
 
 // Opens the 640 x 480, 16-colour screen: cleared, default palette, colour 15,
 // the bitmap font at size 1.
@@ -34,8 +31,8 @@ void settextstyle(int16_t font, int16_t direction, int16_t size);
 // Draws text in the current colour and style, its top-left corner at (x, y).
 void outtextxy(int16_t x, int16_t y, const char* text);
 int16_t textheight(const char* text);
-// 4 x ceil(C / 8) x R + 6 for C columns and R rows, or 0xFFFF when that
-// reaches 65,536.
+// 4 x ceil(C / 8) x R + 6 for C columns and R rows, or kImageSizeTooLarge
+// (0xFFFF) when that reaches 65,536.
 uint16_t imagesize(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Puts a block with its top-left at (x, y). Not drawn when x or y is
 // negative, when its right edge would pass column 639, or when the bytes are

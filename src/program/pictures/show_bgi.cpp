@@ -1,7 +1,5 @@
 #include "show_bgi.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace tavlo {
@@ -12,14 +10,8 @@ int16_t picY = 0;
 
 namespace {
 
-constexpr int16_t kLastSingleBlockRow = 280;
-// What imagesize gives for a block that would reach 65,536 bytes.
-constexpr uint16_t kImageSizeTooLarge = 0xFFFF;
-constexpr int kStripCount = 5;
 constexpr int16_t kBadPictureExit = 2;
 constexpr int16_t kOutOfMemoryExit = 12;
-
-int16_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
@@ -55,21 +47,11 @@ void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t last
 
 }  // namespace
 
-PictureHeader DecodePictureHeader(const uint8_t (&bytes)[kPictureHeaderSize]) {
-    PictureHeader header;
-    std::memcpy(&header.palette, bytes + 2, sizeof header.palette);
-    header.lastColumn = Int16At(bytes + 19);
-    header.lastRow = Int16At(bytes + 21);
-    header.dataOffset = static_cast<uint32_t>(bytes[23]) | (static_cast<uint32_t>(bytes[24]) << 8) |
-                        (static_cast<uint32_t>(bytes[25]) << 16) | (static_cast<uint32_t>(bytes[26]) << 24);
-    return header;
-}
-
 void ShowBGI() {
     DataFile file;
     if (!file.open(picFile)) BadPicture("the file cannot be opened");
-    uint8_t headerBytes[kPictureHeaderSize];
-    if (file.read(headerBytes, sizeof headerBytes) != sizeof headerBytes)
+    PictureHeaderBytes headerBytes;
+    if (file.read(headerBytes.data(), headerBytes.size()) != headerBytes.size())
         BadPicture("the file is shorter than its header");
     const PictureHeader header = DecodePictureHeader(headerBytes);
     const uint16_t blockLength = imagesize(0, 0, header.lastColumn, header.lastRow);

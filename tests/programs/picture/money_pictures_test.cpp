@@ -153,10 +153,11 @@ class MoneyPictureFile : public testing::TestWithParam<std::string> {};
 TEST_P(MoneyPictureFile, DecodesWithTheMoneyPaletteAndNothingAfterItsData) {
     const LoadedPicture loaded = Load(GetParam());
     const PictureHeader header = DecodeHeader(loaded.bytes);
-    EXPECT_EQ(header.dataOffset, kHeaderSize);
+    EXPECT_EQ(header.dataOffset, kPictureHeaderSize);
     EXPECT_EQ(header.palette, kMoneyPalette);
     const Picture& picture = loaded.picture;
-    EXPECT_EQ(loaded.bytes.size(), kHeaderSize + EncodeImageData(picture.width, picture.height, picture.pixels).size());
+    EXPECT_EQ(loaded.bytes.size(),
+              kPictureHeaderSize + EncodeImageData(picture.width, picture.height, picture.pixels).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MoneyPictureFile, testing::ValuesIn(AllFiles()), [](const auto& info) {

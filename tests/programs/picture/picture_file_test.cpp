@@ -54,7 +54,7 @@ TEST_P(PictureFileSingleBlock, RoundTripsAsOneBlockOfImageSizeBytes) {
     const Picture picture = PatternPicture(width, height);
     const std::vector<uint8_t> file = EncodePicture(picture);
 
-    ASSERT_EQ(file.size(), kHeaderSize + blockBytes);
+    ASSERT_EQ(file.size(), kPictureHeaderSize + blockBytes);
     EXPECT_EQ(WordAt(file, 27), width - 1);
     EXPECT_EQ(WordAt(file, 29), height - 1);
     EXPECT_EQ(BlockPixel(&file[27], width, width - 1, height - 1), picture.at(width - 1, height - 1));
@@ -87,10 +87,10 @@ TEST_P(PictureFileStrips, CutsTallPicturesIntoFivePaddedStrips) {
     const auto [width, height, stripRows, stripBytes] = GetParam();
     const Picture picture = PatternPicture(width, height);
     const std::vector<uint8_t> file = EncodePicture(picture);
-    ASSERT_EQ(file.size(), kHeaderSize + kStripCount * stripBytes);
+    ASSERT_EQ(file.size(), kPictureHeaderSize + kStripCount * stripBytes);
 
     for (int strip = 0; strip < kStripCount; ++strip) {
-        const size_t offset = kHeaderSize + strip * stripBytes;
+        const size_t offset = kPictureHeaderSize + strip * stripBytes;
         const auto block = DecodeBlock(std::span(file).subspan(offset, stripBytes));
         ASSERT_TRUE(block);
         ASSERT_EQ(block->width, width);
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureFileStrips,
 TEST(PictureFileHeader, HoldsPaletteSizeAndDataOffsetLittleEndian) {
     Picture picture = PatternPicture(300, 2);
     picture.palette.count = 5;
-    picture.palette.values = {0, -1, 63, 20, -128, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    picture.palette.colors = {0, -1, 63, 20, -128, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const std::vector<uint8_t> file = EncodePicture(picture, 0x01020304);
 
     EXPECT_EQ(file[0], 0);
@@ -209,7 +209,7 @@ TEST(PictureFileDecode, ReportsBlockWordsThatDisagreeWithTheHeader) {
 TEST(PictureFileDecode, ReportsStripWordsThatDisagreeWithTheHeader) {
     const Picture picture = PatternPicture(100, 282);
     std::vector<uint8_t> file = EncodePicture(picture);
-    const size_t thirdStrip = kHeaderSize + 2 * StripLayoutFor(100, 282).blockBytes;
+    const size_t thirdStrip = kPictureHeaderSize + 2 * StripLayoutFor(100, 282).blockBytes;
     file[thirdStrip + 2] = 55;  // 56 rows instead of 57
     ExpectDecodeError(file, "strip 3 is 100x56 but the header needs 100x57");
 }
@@ -218,9 +218,9 @@ TEST(PictureFileDecode, ReportsASingleBlockOf65536BytesOrMore) {
     PictureHeader header;
     header.lastColumn = 639;
     header.lastRow = 204;
-    const auto headerBytes = EncodeHeader(header);
+    const auto headerBytes = EncodePictureHeader(header);
     std::vector<uint8_t> file(headerBytes.begin(), headerBytes.end());
-    file.resize(kHeaderSize + 70000, 0);
+    file.resize(kPictureHeaderSize + 70000, 0);
     ExpectDecodeError(file, "65,536 or more");
 }
 
@@ -229,9 +229,9 @@ TEST(PictureFileDecode, ReportsSizesOutsideTheScreen) {
         PictureHeader header;
         header.lastColumn = static_cast<int16_t>(lastColumn);
         header.lastRow = static_cast<int16_t>(lastRow);
-        const auto headerBytes = EncodeHeader(header);
+        const auto headerBytes = EncodePictureHeader(header);
         std::vector<uint8_t> file(headerBytes.begin(), headerBytes.end());
-        file.resize(kHeaderSize + 400000, 0);
+        file.resize(kPictureHeaderSize + 400000, 0);
         ExpectDecodeError(file, "is outside 1x1 to 640x480");
     }
 }
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Records, PictureFilePalette,
 TEST(PictureFilePalette, MoneyPaletteKeepsTheTextColoursOfTheDefaultPalette) {
     const EgaPalette shown = ApplyPalette(kMoneyPalette);
     for (int entry : {0, 9, 11, 12, 14, 15}) EXPECT_EQ(shown[entry], kDefaultPalette[entry]) << "entry " << entry;
-    for (int8_t value : kMoneyPalette.values) {
+    for (int8_t value : kMoneyPalette.colors) {
         EXPECT_GE(value, 0);
         EXPECT_LE(value, 63);
     }

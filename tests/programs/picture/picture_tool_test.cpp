@@ -41,7 +41,7 @@ std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t MoneyRgb(int entry) { return EgaToRgb(static_cast<uint8_t>(kMoneyPalette.values[entry])); }
+uint32_t MoneyRgb(int entry) { return EgaToRgb(static_cast<uint8_t>(kMoneyPalette.colors[entry])); }
 
 uint32_t Opaque(uint32_t rgb) { return (rgb << 8) | 0xFF; }
 
@@ -184,14 +184,14 @@ TEST_F(PictureToolTest, TallPngBecomesAStripPicture) {
     WritePngFixture(file("tall.png"), pixels, PngLayout::Rgb8);
     ASSERT_EQ(run({"frompng", file("tall.png").string(), file("tall.bgi").string()}).exitCode, 0);
     const std::vector<uint8_t> bytes = ReadFileBytes(file("tall.bgi"));
-    EXPECT_EQ(bytes.size(), kHeaderSize + kStripCount * StripLayoutFor(3, 300).blockBytes);
+    EXPECT_EQ(bytes.size(), kPictureHeaderSize + kStripCount * StripLayoutFor(3, 300).blockBytes);
     EXPECT_EQ(DecodePicture(bytes).at(2, 299), (2 + 299) % 16);
 }
 
 TEST_F(PictureToolTest, TopngShowsUnsetEntriesInTheDefaultPalette) {
     Picture picture{4, 1, {0, 1, 2, 5}, {}};
     picture.palette.count = 3;
-    picture.palette.values = {63, 36, -1, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    picture.palette.colors = {63, 36, -1, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     writePicture("partial.bgi", picture);
     ASSERT_EQ(run({"topng", file("partial.bgi").string(), file("partial.png").string()}).exitCode, 0);
 
@@ -307,7 +307,7 @@ TEST_F(PictureToolTest, LargestSingleBlockPngIsAccepted) {
     WritePngFixture(file("edge.png"), RgbaPixels{464, 281, std::vector<uint32_t>(464 * 281, 0xFFFFFFFF)},
                     PngLayout::Rgb8);
     ASSERT_EQ(run({"frompng", file("edge.png").string(), file("edge.bgi").string()}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(file("edge.bgi")).size(), kHeaderSize + 65198);
+    EXPECT_EQ(ReadFileBytes(file("edge.bgi")).size(), kPictureHeaderSize + 65198);
 }
 
 }  // namespace
