@@ -295,6 +295,19 @@ TEST(CountDollarsAndCents, PlacesEightPicturesAndJudgesTheTypedAmountAtWholeCent
     EXPECT_EQ(wrong.calls("readnumber")[0], R"({"op":"readnumber","text":"","value":null})");
 }
 
+TEST(GameReport, OfAGameWithOneRightAnswerSaysQuestionInTheSingular) {
+    const GameRuns runs = PlayTwice('2', "4", false);
+    const auto amounts = AmountsShown(runs.wrong);
+    ASSERT_EQ(amounts.size(), 10U);
+    // The last question right, every other one wrong.
+    std::string keys = "x2";
+    for (int question = 0; question < 9; ++question) keys += "\r ";
+    const HeadlessRun run = RunHeadless(keys + amounts[9] + "\r4", 20261222);
+    EXPECT_EQ(run.calls("delay").size(), 1U);
+    ExpectReport(run, ScreenClears(run)[11], 1);
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST(Games, TheReportsKeyStartsTheNextGameWhoseScoreCountsFromZero) {
     const GameRuns first = PlayTwice('2', "1", true);
     const HeadlessRun& run = first.answered;
