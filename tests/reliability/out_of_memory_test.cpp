@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "flow/program.h"
@@ -106,6 +107,45 @@ TEST(OutOfMemory, AnyAllocationThatFailsEndsTheRunWithStatus12AndOneLine) {
         if (::testing::Test::HasFailure()) break;
     }
     std::filesystem::current_path(previous);
+}
+
+TEST(UnexpectedFailure, AnyOtherExceptionEndsWithStatus70AndOneLineNamingIt) {
+    struct Case {
+        void (*fail)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("the disk is on fire"); },
+         "tavlo-penka: unexpected failure: the disk is on fire\n"},
+        {[] { throw 5; }, "tavlo-penka: unexpected failure: an exception of an unknown type\n"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const int status = GuardedMain([&c] {
+            c.fail();
+            return 0;
+        });
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, c.line);
+        EXPECT_EQ(status,
+                  errors.find("out of memory") == std::string::npos ? kUnexpectedFailureStatus : kOutOfMemoryStatus);
+    }
+}
+
+// Where no exception may pass, std::terminate ends the process the same way.
+void ThrowWhereNoneMayPass(void (*fail)()) noexcept { fail(); }
+
+TEST(UnexpectedFailureDeathTest, AnExceptionStoppedByNoexceptEndsLikeOneThatReachesMain) {
+    const auto guarded = [](void (*fail)()) {
+        GuardedMain([fail] {
+            ThrowWhereNoneMayPass(fail);
+            return 0;
+        });
+    };
+    EXPECT_EXIT(guarded([] { throw std::bad_alloc(); }), ::testing::ExitedWithCode(kOutOfMemoryStatus),
+                "^tavlo-penka: out of memory\n$");
+    EXPECT_EXIT(guarded([] { throw std::logic_error("no"); }), ::testing::ExitedWithCode(kUnexpectedFailureStatus),
+                "^tavlo-penka: unexpected failure: no\n$");
 }
 
 }  // namespace
