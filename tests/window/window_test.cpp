@@ -8,10 +8,12 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "game_in_window.h"
 #include "headless_shots.h"
+#include "missing_tool.h"
 #include "xvfb_server.h"
 
 namespace tavlo::window_test {
@@ -30,6 +32,10 @@ constexpr int kHeadlessOutOfKeys = 3;
 constexpr auto kScreenTimeout = 15s;
 constexpr auto kExitTimeout = 15s;
 constexpr int kQuestionsInAGame = 10;
+// The bounds of the pause after a right answer as the window shows it: it
+// is 1.5 s, and a loaded machine may take longer to draw and read back.
+constexpr auto kShortestPause = 1400ms;
+constexpr auto kLongestPause = 3s;
 
 // What is typed at one wait of the game, and the sounds the stand-in player
 // must have logged by the time the window shows that wait's screen.
@@ -68,9 +74,10 @@ std::string KeysOf(const std::vector<Step>& steps) {
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(TAVLO_XVFB)) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(fs::exists(TAVLO_XDOTOOL)) << "the window tests need xdotool (Debian package xdotool)";
-        ASSERT_TRUE(fs::exists(TAVLO_LIBFAKETIME)) << "the window tests need libfaketime (Debian package faketime)";
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XVFB), "the window tests need Xvfb (Debian package xvfb)");
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XDOTOOL), "the window tests need xdotool (Debian package xdotool)");
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_LIBFAKETIME),
+                           "the window tests need libfaketime (Debian package faketime)");
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::path(TAVLO_WINDOW_RUNS_DIR) / test->name();
         fs::remove_all(folder_);
@@ -107,10 +114,22 @@ TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
     }
 
     auto game = startGame();
+    std::optional<std::chrono::steady_clock::time_point> correctShown;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const auto difference = game->waitUntilShows(expected.shots[i], kScreenTimeout, step.label);
         ASSERT_TRUE(difference.none()) << step.label << ": " << difference.describe();
+        // The pause after a right answer: from the screen with "CORRECT" to
+        // the next question's screen, 1.5 s and the drawing of a question.
+        const auto shown = std::chrono::steady_clock::now();
+        if (correctShown) {
+            const std::chrono::duration<double> pause = shown - *correctShown;
+            std::cout << step.label << " came " << pause.count() << " s after CORRECT\n";
+            EXPECT_GE(pause, kShortestPause) << step.label;
+            EXPECT_LE(pause, kLongestPause) << step.label;
+        }
+        correctShown.reset();
+        if (step.label.ends_with("-right")) correctShown = shown;
         // The stand-in logs a sound once the player has ended: a feedback
         // screen already showing means the game waited for its sound.
         ASSERT_EQ(game->soundsPlayed(), step.sounds) << step.label;
