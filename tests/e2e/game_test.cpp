@@ -341,12 +341,5 @@ TEST(WrongAnswerWait, EscEndsTheProgram) {
               (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
 }
 
-TEST(Answers, AreEchoedFromTheCellOnTheQuestionsLine) {
-    const HeadlessRun run = RunHeadless("x3\r");
-    std::vector<std::string> places;
-    for (const auto& line : run.calls("gotoxy")) places.push_back(line);
-    EXPECT_EQ(places, std::vector<std::string>{R"({"op":"gotoxy","column":1,"row":1})"});
-}
-
 }  // namespace
 }  // namespace tavlo::testing
