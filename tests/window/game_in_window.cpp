@@ -32,15 +32,20 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
         "SDL_AUDIODRIVER=disk",
         "SDL_DISKAUDIOFILE=/dev/null",
         "SDL_DISKAUDIODELAY=1",
+    };
+    if (startTime.empty()) {
+        game.environment.push_back("ASAN_OPTIONS=" + window_driver::EnvironmentValue("ASAN_OPTIONS"));
+    } else {
         // The calendar starts at startTime and runs on; the clocks that
         // time delays are left alone.
-        "LD_PRELOAD=" TAVLO_LIBFAKETIME,
-        "FAKETIME=@" + startTime,
-        "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        game.environment.push_back("LD_PRELOAD=" TAVLO_LIBFAKETIME);
+        game.environment.push_back("FAKETIME=@" + startTime);
+        game.environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
         // In a sanitized build the preloaded clock comes before the
         // sanitizer's run time, which it must be told to accept.
-        "ASAN_OPTIONS=verify_asan_link_order=0:" + window_driver::EnvironmentValue("ASAN_OPTIONS"),
-    };
+        game.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:" +
+                                   window_driver::EnvironmentValue("ASAN_OPTIONS"));
+    }
     for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) {
         if (std::getenv(name) != nullptr)
             game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));

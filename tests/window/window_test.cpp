@@ -76,8 +76,6 @@ protected:
     void SetUp() override {
         TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XVFB), "the window tests need Xvfb (Debian package xvfb)");
         TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XDOTOOL), "the window tests need xdotool (Debian package xdotool)");
-        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_LIBFAKETIME),
-                           "the window tests need libfaketime (Debian package faketime)");
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::path(TAVLO_WINDOW_RUNS_DIR) / test->name();
         fs::remove_all(folder_);
@@ -89,8 +87,11 @@ protected:
     }
 
     HeadlessRun headless(const std::string& keys) { return RunHeadless(keys, kStartTime, folder_ / "headless"); }
-    std::unique_ptr<GameInWindow> startGame() {
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText);
+    // The questions' coins and notes come from the calendar: a game whose
+    // questions are compared needs it fixed. The title and the menu do not.
+    enum class Clock { Fixed, AsItIs };
+    std::unique_ptr<GameInWindow> startGame(Clock clock) {
+        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, clock == Clock::Fixed ? kStartTimeText : "");
     }
 
     fs::path folder_;
@@ -98,6 +99,7 @@ protected:
 };
 
 TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
+    TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_LIBFAKETIME), "this test needs libfaketime (Debian package faketime)");
     // Wrong answers show the amounts: learn them from a game answered 0.
     std::string allWrong = "x1";
     for (int question = 0; question < kQuestionsInAGame; ++question) allWrong += "0\nz";
@@ -113,7 +115,7 @@ TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
         ASSERT_NE(expected.shots[i], expected.shots[i + 1]) << steps[i].label;
     }
 
-    auto game = startGame();
+    auto game = startGame(Clock::Fixed);
     std::optional<std::chrono::steady_clock::time_point> correctShown;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
@@ -143,7 +145,7 @@ TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
     ASSERT_EQ(expected.exitCode, kHeadlessOutOfKeys);
     ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
 
-    auto game = startGame();
+    auto game = startGame(Clock::AsItIs);
     const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title");
     ASSERT_TRUE(title.none()) << title.describe();
     game->type("x");
@@ -168,7 +170,7 @@ TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWith
     ASSERT_EQ(expected.shots.size(), 1U) << "the title";
     const RgbImage& title = expected.shots[0];
 
-    auto game = startGame();
+    auto game = startGame(Clock::AsItIs);
     // At start, the largest whole scale that fits the 1280 x 1024 display.
     const auto atStart = game->waitUntilShows(title, kScreenTimeout, "start");
     ASSERT_TRUE(atStart.none()) << atStart.describe();
