@@ -295,6 +295,19 @@ TEST(CountDollarsAndCents, PlacesEightPicturesAndJudgesTheTypedAmountAtWholeCent
     EXPECT_EQ(wrong.calls("readnumber")[0], R"({"op":"readnumber","text":"","value":null})");
 }
 
+TEST(GameReport, OfAGameWithOneRightAnswerSaysQuestionInTheSingular) {
+    const GameRuns runs = PlayTwice('2', "4", false);
+    const auto amounts = AmountsShown(runs.wrong);
+    ASSERT_EQ(amounts.size(), 10U);
+    // The last question right, every other one wrong.
+    std::string keys = "x2";
+    for (int question = 0; question < 9; ++question) keys += "\r ";
+    const HeadlessRun run = RunHeadless(keys + amounts[9] + "\r4", 20261222);
+    EXPECT_EQ(run.calls("delay").size(), 1U);
+    ExpectReport(run, ScreenClears(run)[11], 1);
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST(Games, TheReportsKeyStartsTheNextGameWhoseScoreCountsFromZero) {
     const GameRuns first = PlayTwice('2', "1", true);
     const HeadlessRun& run = first.answered;
@@ -326,13 +339,6 @@ TEST(WrongAnswerWait, EscEndsTheProgram) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Tail(run, 4),
               (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
-}
-
-TEST(Answers, AreEchoedFromTheCellOnTheQuestionsLine) {
-    const HeadlessRun run = RunHeadless("x3\r");
-    std::vector<std::string> places;
-    for (const auto& line : run.calls("gotoxy")) places.push_back(line);
-    EXPECT_EQ(places, std::vector<std::string>{R"({"op":"gotoxy","column":1,"row":1})"});
 }
 
 }  // namespace

@@ -116,12 +116,13 @@ TEST_F(ShowBgiTest, PlacesTheStripsOfATallPictureFromWhereItStarts) {
 }
 
 TEST_F(ShowBgiTest, AppliesThePaletteOfAPictureThatDoesNotFitOnTheRight) {
-    PaletteRecord palette{2, {-1, 36}};
+    PaletteRecord palette{3, {-1, 36, 0}};
     show(files.write("off.bgi", picture::EncodePicture(Solid(90, 90, 1, palette))), 551, 0);
     EXPECT_EQ(fixture.backend.calls("putimage"), std::vector<std::string>{PutAt(551, 0, 90, 90, false)});
     EXPECT_EQ(fixture.machine.screen().pixel(600, 10), 0);
     EXPECT_EQ(fixture.machine.screen().palette()[1], 36);
     EXPECT_EQ(fixture.machine.screen().palette()[0], 0);
+    EXPECT_EQ(fixture.machine.screen().palette()[2], 0);  // the value 0 set, not skipped
 }
 
 TEST_F(ShowBgiTest, HandsThePaletteOverBeforeThePixels) {

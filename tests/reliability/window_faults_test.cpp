@@ -3,14 +3,19 @@
 // closed in each kind of wait.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data_folder.h"
 #include "headless_run.h"
+#include "missing_tool.h"
 #include "picture_damage.h"
 #include "process.h"
 #include "test_files.h"
@@ -40,7 +45,15 @@ constexpr int kSlowPlayerSeconds = 60;
 
 const std::string kPathWithoutPlayer = "/usr/bin:/bin";
 
-bool Installed(const char* program) { return std::filesystem::exists(std::string("/usr/bin/") + program); }
+// Looked for where the support starts it from: the folders of the PATH.
+bool Installed(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
 
 std::string PathWithThePlayer() {
     return std::filesystem::path(TAVLO_PLANY).parent_path().string() + ":" + kPathWithoutPlayer;
@@ -81,8 +94,8 @@ TEST(WindowFaults, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithCode2) {
 class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Installed("Xvfb") || !Installed("xdotool"))
-            GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
+        TAVLO_REQUIRE_TOOL(Installed("Xvfb") && Installed("xdotool"),
+                           "needs Xvfb and xdotool (packages xvfb, xdotool)");
         // The game's window at scale 1, as on a small screen.
         testing::XvfbOptions options;
         options.width = 800;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "flow/program.h"
+#include "guarded_main.h"
 #include "headless_backend.h"
 #include "run.h"
 
@@ -39,15 +40,17 @@ std::optional<tavlo::HeadlessOptions> ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = ParseOptions(argc, argv);
-    if (!options) {
-        std::cerr << "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
-        return kUsageError;
-    }
-    tavlo::HeadlessBackend backend(*options);
-    if (const auto problem = backend.problem()) {
-        std::cerr << "headless: " << *problem << '\n';
-        return kUsageError;
-    }
-    return tavlo::RunProgram(backend, tavlo::ProgramEntry);
+    return tavlo::GuardedMain([argc, argv] {
+        const auto options = ParseOptions(argc, argv);
+        if (!options) {
+            std::cerr << "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
+            return kUsageError;
+        }
+        tavlo::HeadlessBackend backend(*options);
+        if (const auto problem = backend.problem()) {
+            std::cerr << "headless: " << *problem << '\n';
+            return kUsageError;
+        }
+        return tavlo::RunProgram(backend, tavlo::ProgramEntry);
+    });
 }

@@ -6,19 +6,21 @@
 #include <iostream>
 
 #include "flow/program.h"
+#include "guarded_main.h"
 #include "run.h"
 #include "web_backend.h"
 
 EM_JS(void, TavloEnded, (int code), { TavloPage.ended(code); });
 
 int main() {
-    if (chdir("/data") != 0) {
-        std::cerr << "tavlo-penka: the data folder is missing from the page\n";
-        TavloEnded(2);
-        return 2;
-    }
-    tavlo::WebBackend backend;
-    const int code = tavlo::RunProgram(backend, tavlo::ProgramEntry);
+    const int code = tavlo::GuardedMain([] {
+        if (chdir("/data") != 0) {
+            std::cerr << "tavlo-penka: the data folder is missing from the page\n";
+            return 2;
+        }
+        tavlo::WebBackend backend;
+        return tavlo::RunProgram(backend, tavlo::ProgramEntry);
+    });
     TavloEnded(code);
     return code;
 }

@@ -50,11 +50,27 @@ function observe() {
             return original(...args);
         };
     }
-    const start = AudioBufferSourceNode.prototype.start;
+    // Each source's record; its end is marked as the end event reaches the
+    // page's own listener, before that listener acts on it.
+    const sources = new WeakMap();
+    const soundOf = (source) => {
+        if (!sources.has(source)) sources.set(source, { duration: 0, started: null, ended: null });
+        return sources.get(source);
+    };
+    const { addEventListener, start } = AudioBufferSourceNode.prototype;
+    AudioBufferSourceNode.prototype.addEventListener = function (type, listener, ...rest) {
+        if (type !== "ended") return addEventListener.call(this, type, listener, ...rest);
+        const sound = soundOf(this);
+        return addEventListener.call(this, type, function (event) {
+            sound.ended ??= performance.now();
+            return listener.call(this, event);
+        }, ...rest);
+    };
     AudioBufferSourceNode.prototype.start = function (...args) {
-        const sound = { duration: this.buffer ? this.buffer.duration : 0, started: performance.now(), ended: null };
+        const sound = soundOf(this);
+        sound.duration = this.buffer ? this.buffer.duration : 0;
+        sound.started = performance.now();
         record.sounds.push(sound);
-        this.addEventListener("ended", () => { sound.ended = performance.now(); });
         return start.apply(this, args);
     };
     window.addEventListener("tavlo-wait", (event) => {

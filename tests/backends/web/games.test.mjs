@@ -60,11 +60,8 @@ for (const played of kGames) {
         }
         for (const sound of record.sounds) {
             assert.notEqual(sound.ended, null, "every sound ends");
-            // The end event reaches the page's listener and this one in either
-            // order; the sound's own length says when it was over.
             const next = record.waits.find((wait) => wait.at > sound.started);
-            assert.ok(next.at >= sound.started + sound.duration * 1000,
-                      `the screen after a sound waits for its end (${next.kind})`);
+            assert.ok(next.at >= sound.ended, `the screen after a sound waits for its end (${next.kind})`);
         }
         await page.close();
     });

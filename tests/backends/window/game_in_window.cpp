@@ -33,15 +33,19 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
         {"SDL_AUDIODRIVER", "disk"},
         {"SDL_DISKAUDIOFILE", "/dev/null"},
         {"SDL_DISKAUDIODELAY", "1"},
+    };
+    if (startTime.empty()) {
+        game.setEnvironment["ASAN_OPTIONS"] = testing::EnvironmentValue("ASAN_OPTIONS");
+    } else {
         // The calendar starts at startTime and runs on; the clocks that
         // time delays are left alone.
-        {"LD_PRELOAD", TAVLO_LIBFAKETIME},
-        {"FAKETIME", "@" + startTime},
-        {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+        game.setEnvironment["LD_PRELOAD"] = TAVLO_LIBFAKETIME;
+        game.setEnvironment["FAKETIME"] = "@" + startTime;
+        game.setEnvironment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
         // In a sanitized build the preloaded clock comes before the
         // sanitizer's run time, which it must be told to accept.
-        {"ASAN_OPTIONS", "verify_asan_link_order=0:" + testing::EnvironmentValue("ASAN_OPTIONS")},
-    };
+        game.setEnvironment["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + testing::EnvironmentValue("ASAN_OPTIONS");
+    }
     for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) {
         if (std::getenv(name) != nullptr) game.setEnvironment[name] = testing::EnvironmentValue(name);
     }

@@ -16,8 +16,9 @@ namespace tavlo::window_test {
 
 // The real game in its window on an X display, started as a person would
 // start it (from the data folder, its sound player on the PATH) with the
-// calendar set to `startTime` by libfaketime. Its sound player is a
-// stand-in that plays through the real one and logs each sound.
+// calendar set to `startTime` by libfaketime, or left as it is when
+// `startTime` is empty. Its sound player is a stand-in that plays through
+// the real one and logs each sound.
 class GameInWindow {
 public:
     // Throws std::runtime_error when the game's window does not appear.

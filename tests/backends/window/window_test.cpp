@@ -8,10 +8,12 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "game_in_window.h"
 #include "headless_run.h"
+#include "missing_tool.h"
 #include "xvfb_server.h"
 
 namespace tavlo::window_test {
@@ -31,6 +33,10 @@ constexpr int kHeadlessOutOfKeys = 3;
 constexpr auto kScreenTimeout = 15s;
 constexpr auto kExitTimeout = 15s;
 constexpr int kQuestionsInAGame = 10;
+// The bounds of the pause after a right answer as the window shows it: it
+// is 1.5 s, and a loaded machine may take longer to draw and read back.
+constexpr auto kShortestPause = 1400ms;
+constexpr auto kLongestPause = 3s;
 
 // What is typed at one wait of the game, and the sounds the stand-in player
 // must have logged by the time the window shows that wait's screen.
@@ -69,9 +75,8 @@ std::string KeysOf(const std::vector<Step>& steps) {
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(TAVLO_XVFB)) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(fs::exists(TAVLO_XDOTOOL)) << "the window tests need xdotool (Debian package xdotool)";
-        ASSERT_TRUE(fs::exists(TAVLO_LIBFAKETIME)) << "the window tests need libfaketime (Debian package faketime)";
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XVFB), "the window tests need Xvfb (Debian package xvfb)");
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XDOTOOL), "the window tests need xdotool (Debian package xdotool)");
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::path(TAVLO_WINDOW_RUNS_DIR) / test->name();
         fs::remove_all(folder_);
@@ -88,8 +93,11 @@ protected:
         fs::remove_all(shots);
         return testing::RunHeadless(keys, kStartTime, shots);
     }
-    std::unique_ptr<GameInWindow> startGame() {
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText);
+    // The questions' coins and notes come from the calendar: a game whose
+    // questions are compared needs it fixed. The title and the menu do not.
+    enum class Clock { Fixed, AsItIs };
+    std::unique_ptr<GameInWindow> startGame(Clock clock) {
+        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, clock == Clock::Fixed ? kStartTimeText : "");
     }
 
     fs::path folder_;
@@ -97,6 +105,7 @@ protected:
 };
 
 TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
+    TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_LIBFAKETIME), "this test needs libfaketime (Debian package faketime)");
     // Wrong answers show the amounts: learn them from a game answered 0.
     std::string allWrong = "x1";
     for (int question = 0; question < kQuestionsInAGame; ++question) allWrong += "0\nz";
@@ -112,11 +121,23 @@ TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
         ASSERT_NE(expected.shots[i], expected.shots[i + 1]) << steps[i].label;
     }
 
-    auto game = startGame();
+    auto game = startGame(Clock::Fixed);
+    std::optional<std::chrono::steady_clock::time_point> correctShown;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const auto difference = game->waitUntilShows(expected.shots[i], kScreenTimeout, step.label);
         ASSERT_TRUE(difference.none()) << step.label << ": " << difference.describe();
+        // The pause after a right answer: from the screen with "CORRECT" to
+        // the next question's screen, 1.5 s and the drawing of a question.
+        const auto shown = std::chrono::steady_clock::now();
+        if (correctShown) {
+            const std::chrono::duration<double> pause = shown - *correctShown;
+            std::cout << step.label << " came " << pause.count() << " s after CORRECT\n";
+            EXPECT_GE(pause, kShortestPause) << step.label;
+            EXPECT_LE(pause, kLongestPause) << step.label;
+        }
+        correctShown.reset();
+        if (step.label.ends_with("-right")) correctShown = shown;
         // The stand-in logs a sound once the player has ended: a feedback
         // screen already showing means the game waited for its sound.
         ASSERT_EQ(game->soundsPlayed(), step.sounds) << step.label;
@@ -130,7 +151,7 @@ TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
     ASSERT_EQ(expected.status, kHeadlessOutOfKeys);
     ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
 
-    auto game = startGame();
+    auto game = startGame(Clock::AsItIs);
     const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title");
     ASSERT_TRUE(title.none()) << title.describe();
     game->type("x");
@@ -155,7 +176,7 @@ TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWith
     ASSERT_EQ(expected.shots.size(), 1U) << "the title";
     const RgbImage& title = expected.shots[0];
 
-    auto game = startGame();
+    auto game = startGame(Clock::AsItIs);
     // At start, the largest whole scale that fits the 1280 x 1024 display.
     const auto atStart = game->waitUntilShows(title, kScreenTimeout, "start");
     ASSERT_TRUE(atStart.none()) << atStart.describe();
