@@ -44,7 +44,9 @@ struct KeyPress {
 //   took its press, and never for Enter, Esc, Space and Backspace.
 class KeyInput {
 public:
-    // The backend calls these as each wait begins and ends.
+    // The backend calls these as each wait begins and ends. Events that
+    // queued up while no wait was on are to be handed in before beginWait,
+    // so that they are dropped.
     void beginWait(WaitKind kind);
     void endWait();
 
