@@ -66,6 +66,14 @@ int16_t readnumber(float* value) {
     return 1;
 }
 
+int16_t readamount(float* value, bool* dollarSign) {
+    const auto reading = CurrentMachine().readnumber(NumberForm::Money);
+    if (!reading.value) return 0;
+    *value = *reading.value;
+    *dollarSign = reading.dollarSign;
+    return 1;
+}
+
 void flushinput() { CurrentMachine().flushinput(); }
 
 int16_t getch() { return CurrentMachine().getch(); }

@@ -30,6 +30,7 @@ using testing::Play;
 using testing::ProcessSetup;
 using testing::ReadTextFile;
 using testing::RunToEnd;
+using testing::WaitUntil;
 using testing::XvfbServer;
 
 using namespace std::chrono_literals;
@@ -124,6 +125,15 @@ TEST_F(WindowGameTest, APictureThatCannotBeDrawnEndsTheGameWithItsNameOnStandard
     }
 }
 
+// Types each group of keys once the game is waiting: keys that come while
+// it draws or plays a sound are not the next wait's, and are dropped.
+bool TypeAtEachWait(WindowGame& game, const std::vector<std::vector<std::string>>& groups) {
+    for (const auto& keys : groups) {
+        if (!game.waitUntilWaiting(kEndLimit) || !game.type(keys)) return false;
+    }
+    return true;
+}
+
 // A wrong answer runs the player; the game must go on to its
 // press-any-key wait and then to the next question, where the quit answer
 // ends it.
@@ -142,9 +152,12 @@ TEST_F(WindowGameTest, TheGameGoesOnWhenThePlayerOrItsSoundIsMissing) {
         const DataFolderCopy data;
         data.remove("error.wav");
         auto game = start(data.path(), fault.path);
-        ASSERT_TRUE(game->type({"x", "1", "Return", "n", "space", "Return"}));
+        ASSERT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, {"Return"}}));
+        // Once the failure is reported the player has ended, or is ending.
+        EXPECT_TRUE(WaitUntil([&] { return game->errors().find(fault.reported) != std::string::npos; }, kEndLimit))
+            << game->errors();
+        ASSERT_TRUE(TypeAtEachWait(*game, {{"n"}, {"space", "Return"}}));
         EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
-        EXPECT_NE(game->errors().find(fault.reported), std::string::npos) << game->errors();
     }
 }
 
@@ -195,21 +208,19 @@ protected:
             int64_t seed = 0;
             auto game = startWithKnownSeed(player.path(), seed);
             if (!game) return nullptr;
-            std::vector<std::string> keys = {"x", "1"};
-            const auto answer = KeyNames(FirstAmount(seed));
-            keys.insert(keys.end(), answer.begin(), answer.end());
-            keys.emplace_back("Return");
-            EXPECT_TRUE(game->type(keys));
+            std::vector<std::string> answer = KeyNames(FirstAmount(seed));
+            answer.emplace_back("Return");
+            EXPECT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, answer}));
             EXPECT_TRUE(player.waitUntilPlaying(kEndLimit));
             EXPECT_EQ(player.arguments(), "pianorol.wav") << "the answer was not right";
             return game;
         }
         auto game = start(TAVLO_TEST_DATA_DIR, player.path());
         if (wait == Wait::LineEntry) {
-            EXPECT_TRUE(game->type({"x", "1"}));
+            EXPECT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}}));
         }
         if (wait == Wait::PlayerRunning) {
-            EXPECT_TRUE(game->type({"x", "1", "Return"}));
+            EXPECT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, {"Return"}}));
             EXPECT_TRUE(player.waitUntilPlaying(kEndLimit));
             EXPECT_EQ(player.arguments(), "error.wav");
         }

@@ -38,6 +38,7 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     void beginWait(WaitKind kind, const View& view) override;
+    void endWait() override;
     uint8_t nextKey(const View& view) override;
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
@@ -51,6 +52,9 @@ private:
 
     std::unique_ptr<SdlVideo> video_;
     KeyQueue keys_;
+    // Whether beginWait has just shown the screen that the first key read
+    // would show again.
+    bool shown_ = false;
     uint32_t wakeEvent_;
 };
 

@@ -55,6 +55,12 @@ void readline(char* buffer, int16_t size);
 // an optional sign, digits with an optional point and fraction, an optional
 // exponent. Returns 1 and stores the number, or 0 and leaves value alone.
 int16_t readnumber(float* value);
+// Reads an amount of money as readnumber reads a number, except that one
+// dollar sign before the number (blanks may follow it) is passed over and
+// a comma followed by one or two digits is a decimal point: "$115.17",
+// "$ 115.17" and "30,42" are amounts. Returns 1 and stores the amount, and
+// whether a dollar sign came before it, or 0 and leaves both alone.
+int16_t readamount(float* value, bool* dollarSign);
 // Discards what is left of the typed line.
 void flushinput();
 

@@ -12,6 +12,7 @@ char answerLine[kAnswerLineSize] = "";
 float moneyAnswer = 0.0F;
 DecimalAmount roundedAnswer;
 bool moneyAnswerTyped = false;
+bool dollarSignTyped = false;
 
 namespace {
 
@@ -73,7 +74,9 @@ void AskDollarsAndCents() {
     settextstyle(2, 0, 6);
     setcolor(15);
     DrawDollarsAndCentsPrompt();
-    moneyAnswerTyped = readnumber(&moneyAnswer) == 1;
+    // Money may be written with a dollar sign and a decimal comma.
+    dollarSignTyped = false;
+    moneyAnswerTyped = readamount(&moneyAnswer, &dollarSignTyped) == 1;
     flushinput();
     // An answer with no number in it is judged wrong: it keeps no amount
     // of its own, so it must not be judged as the previous answer's.
@@ -87,7 +90,8 @@ void AskDollarsAndCents() {
 // although it rounds to 0.
 void CheckQuit() {
     if ((questionKind == 0 || questionKind == 1) && std::strcmp(answerLine, " ") == 0) Quit();
-    if (questionKind == 2 && moneyAnswerTyped && moneyAnswer == 0.0F) Quit();
+    // "$0" is an amount the child wrote, not the "0" the hint asks for.
+    if (questionKind == 2 && moneyAnswerTyped && !dollarSignTyped && moneyAnswer == 0.0F) Quit();
 }
 
 }  // namespace tavlo

@@ -56,7 +56,7 @@ void CountDollars() {
         PlaceDollarDenominations(2);
     }
     AskDollars();
-    dollarsAnswer = ReadWholeNumber(answerLine);
+    dollarsAnswer = ReadDollars(answerLine);
     CheckQuit();
     if (DollarsAnswerIsRight()) {
         RightAnswer();

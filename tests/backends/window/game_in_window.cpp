@@ -127,6 +127,22 @@ void GameInWindow::type(const std::string& keys) {
     typeText();
 }
 
+void GameInWindow::press(const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments = {"key", "--window", std::to_string(window())};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    xdotool(arguments);
+}
+
+// Keys sent to a window that does not have the focus carry no auto-repeat:
+// the window is given the focus first.
+void GameInWindow::hold(const std::string& key, std::chrono::milliseconds time) {
+    const std::string window = std::to_string(this->window());
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"keydown", "--window", window, key});
+    std::this_thread::sleep_for(time);
+    xdotool({"keyup", "--window", window, key});
+}
+
 void GameInWindow::moveAndResize(Size size) {
     const std::string window = std::to_string(this->window());
     // At the display's top-left corner the window stays on the screen,

@@ -38,6 +38,11 @@ public:
                                        const std::string& label, std::optional<Size> windowSize = {});
     // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
     void type(const std::string& keys);
+    // Presses and releases each key, named as X names them ("KP_End", "Left").
+    void press(const std::vector<std::string>& keys);
+    // Holds the key down for the time given, with the X server's
+    // auto-repeat, then lets it go.
+    void hold(const std::string& key, std::chrono::milliseconds time);
     void moveAndResize(Size size);
     void terminate() { game_->signal(SIGTERM); }
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -143,6 +144,125 @@ TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
         ASSERT_EQ(game->soundsPlayed(), step.sounds) << step.label;
         game->type(step.keys);
     }
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// The amounts of the first questions of the count-cents game, learned from
+// one answered wrong.
+std::vector<int> CountCentsAmounts(const std::function<HeadlessRun(const std::string&)>& headless, int questions) {
+    std::string allWrong = "x1";
+    for (int question = 0; question < questions; ++question) allWrong += "0\nz";
+    return headless(allWrong).amountsShown();
+}
+
+// Keys that come while the game is not waiting for a key or a line are
+// dropped, and a held key acts once: an extra Enter after an answer, or one
+// held down, neither answers the next question nor dismisses a correction.
+TEST_F(Window, KeysPressedDuringTheFeedbackOrHeldDownDoNotAnswerTheNextQuestion) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 3);
+    ASSERT_EQ(amounts.size(), 3U);
+    const std::string right1 = std::to_string(amounts[0]);
+    const std::string wrong2 = std::to_string(amounts[1] + 1);
+    const std::string right3 = std::to_string(amounts[2]);
+    // What the game must take of what is typed below.
+    const HeadlessRun expected = headless("x1" + right1 + "\n" + wrong2 + "\n\n" + right3 + "\n \n");
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    enum Shot { kTitle, kMenu, kQuestion1, kRight1, kQuestion2, kWrong2, kQuestion3, kRight3, kQuestion4 };
+    ASSERT_EQ(expected.shots.size(), kQuestion4 + 1U);
+
+    auto game = startGame(Clock::Fixed);
+    const auto expectShows = [&](Shot shot, const std::string& label, std::chrono::milliseconds timeout) {
+        const auto difference = game->waitUntilShows(expected.shots[shot], timeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    };
+    ASSERT_TRUE(expectShows(kTitle, "title", kScreenTimeout));
+    game->type("x");
+    ASSERT_TRUE(expectShows(kMenu, "menu", kScreenTimeout));
+    game->type("1");
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1", kScreenTimeout));
+
+    // A digit held in an answer repeats, so the server's auto-repeat is on:
+    // one Backspace does not empty the answer, forty do.
+    game->hold("5", 1500ms);
+    game->press({"BackSpace"});
+    EXPECT_FALSE(game->waitUntilShows(expected.shots[kQuestion1], 1s, "held-digit").none()) << "no auto-repeat";
+    game->press(std::vector<std::string>(40, "BackSpace"));
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1-emptied", kScreenTimeout));
+
+    // Enter twice after a right answer.
+    game->type(right1);
+    game->press({"Return", "Return"});
+    ASSERT_TRUE(expectShows(kQuestion2, "question-2", kScreenTimeout));
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(expectShows(kQuestion2, "question-2-still-waits", 1s));
+    EXPECT_EQ(game->soundsPlayed(), (std::vector<std::string>{"pianorol.wav 0"}));
+
+    // Enter twice after a wrong answer: the correction stays.
+    game->type(wrong2);
+    game->press({"Return", "Return"});
+    ASSERT_TRUE(expectShows(kWrong2, "question-2-wrong", kScreenTimeout));
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(expectShows(kWrong2, "question-2-correction-stays", 1s));
+
+    // Enter held at the correction goes on once; its repeats do not answer.
+    game->hold("Return", 3s);
+    ASSERT_TRUE(expectShows(kQuestion3, "question-3", kScreenTimeout));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(expectShows(kQuestion3, "question-3-still-waits", 1s));
+
+    // Enter held through a right answer's sound and pause.
+    game->type(right3);
+    game->hold("Return", 4s);
+    ASSERT_TRUE(expectShows(kQuestion4, "question-4", kScreenTimeout));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(expectShows(kQuestion4, "question-4-still-waits", 1s));
+    EXPECT_EQ(game->soundsPlayed(), (std::vector<std::string>{"pianorol.wav 0", "error.wav 0", "pianorol.wav 0"}));
+
+    game->type(" \n");
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// Keys with no character go on at every press-any-key wait, and the
+// keypad types digits with NumLock off, as the server starts.
+TEST_F(Window, AnyKeyGoesOnAndTheKeypadTypesDigitsWithNumLockOff) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 1);
+    ASSERT_EQ(amounts.size(), 1U);
+    const std::string right1 = std::to_string(amounts[0]);
+    const std::string noCharacter(1, '\0');
+    const HeadlessRun expected =
+        headless(noCharacter + noCharacter + "1" + right1 + ".\n" + "0\n" + noCharacter + " \n");
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    enum Shot { kTitle, kMenu, kMenuAgain, kQuestion1, kRight1, kQuestion2, kWrong2, kQuestion3 };
+    ASSERT_EQ(expected.shots.size(), kQuestion3 + 1U);
+
+    // The keypad's keys as X names them with NumLock off.
+    const char* const keypad[] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next", "KP_Left",
+                                  "KP_Begin",  "KP_Right", "KP_Home", "KP_Up",   "KP_Prior"};
+    std::vector<std::string> answer;
+    for (const char digit : right1) answer.emplace_back(keypad[digit - '0']);
+    answer.emplace_back("KP_Delete");
+
+    auto game = startGame(Clock::Fixed);
+    const auto expectShows = [&](Shot shot, const std::string& label) {
+        const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    };
+    ASSERT_TRUE(expectShows(kTitle, "title"));
+    game->press({"Left"});
+    ASSERT_TRUE(expectShows(kMenu, "menu"));
+    game->press({"Left"});
+    game->press({"KP_End"});
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1"));
+    game->press(answer);
+    game->press({"KP_Enter"});
+    ASSERT_TRUE(expectShows(kQuestion2, "question-2"));
+    game->press({"KP_Insert", "KP_Enter"});
+    ASSERT_TRUE(expectShows(kWrong2, "question-2-wrong"));
+    game->press({"F1"});
+    ASSERT_TRUE(expectShows(kQuestion3, "question-3"));
+    game->type(" \n");
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
 }
 
