@@ -14,7 +14,16 @@
 EM_JS(void, TavloPresent, (const uint32_t* pixels, int width, int height),
       { TavloPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
 EM_JS(void, TavloWaitBegan, (int kind), { TavloPage.waitBegan(kind); });
-EM_ASYNC_JS(int, TavloNextKey, (), { return await TavloPage.nextKey(); });
+// The next key press the page has queued, as KeyPress's fields and the text
+// it typed; 0 when there is none.
+EM_JS(int, TavloTakePress, (int* fields, char* text, int textSize), {
+    const press = TavloPage.takePress();
+    if (!press) return 0;
+    HEAP32.set([ press.kind, press.code, press.key, press.repeat ? 1 : 0 ], fields >> 2);
+    stringToUTF8(press.text, text, textSize);
+    return 1;
+});
+EM_ASYNC_JS(void, TavloAwaitPress, (), { await TavloPage.pressArrived(); });
 EM_ASYNC_JS(void, TavloSleep, (int milliseconds), { await TavloPage.sleep(milliseconds); });
 EM_ASYNC_JS(int, TavloPlaySound, (const char* name, const uint8_t* bytes, int length),
             { return await TavloPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
@@ -40,14 +49,36 @@ void WebBackend::present(const View& view) {
     TavloPresent(rgba_.data(), view.screen.width(), view.screen.height());
 }
 
+void WebBackend::takePagePresses() {
+    int fields[4];
+    char text[16];
+    while (TavloTakePress(fields, text, sizeof text) != 0) {
+        KeyPress press;
+        press.kind = static_cast<KeyPress::Kind>(fields[0]);
+        press.code = static_cast<uint8_t>(fields[1]);
+        press.key = fields[2];
+        press.repeat = fields[3] != 0;
+        keys_.press(press);
+        if (press.kind == KeyPress::Kind::Typing) keys_.text(text);
+    }
+}
+
+// The presses that came before a wait began (during a sound, a pause or
+// the drawing) are handed in while no wait is on, and so dropped.
 void WebBackend::beginWait(WaitKind kind, const View& view) {
     present(view);
+    keys_.endWait();
+    takePagePresses();
+    keys_.beginWait(kind);
     TavloWaitBegan(static_cast<int>(kind));
 }
 
+void WebBackend::endWait() { keys_.endWait(); }
+
 uint8_t WebBackend::nextKey(const View& view) {
     present(view);
-    return static_cast<uint8_t>(TavloNextKey());
+    for (takePagePresses(); keys_.empty(); takePagePresses()) TavloAwaitPress();
+    return keys_.pop();
 }
 
 void WebBackend::delay(uint16_t milliseconds, const View& view) {

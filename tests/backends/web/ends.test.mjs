@@ -74,3 +74,24 @@ test("the keypad with NumLock off answers a dollars-and-cents question right", a
     });
     await page.close();
 });
+
+test("keys pressed during the sound and the pause after an answer do not answer the next question", async () => {
+    // The first question at this time shows 61 cents.
+    const expected = game.headlessShots(game.keyCodes("T161\n"), 1735689600);
+    const { page } = await game.openGame(browser, server.address, "?time=1735689600");
+    await game.typeKeys(page, game.keyCodes("T161"));
+    await page.keyboard.press("Enter");
+    // A child's second and third Enter, while the right answer's sound plays
+    // and then during the pause.
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.__tavlo.waits.some((wait) => wait.kind === "delay"), null, { polling: 5 });
+    await page.keyboard.press("Enter");
+    await game.waitForKeyWait(page);
+    // Held long enough for a second answer's sound to have started.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const shown = (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
+    assert.equal(shown.length, expected.images.length, "the second question still waits for its answer");
+    shown.forEach((wait, i) => assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1}`));
+    assert.equal((await game.readRecord(page)).sounds.length, 1, "only the first answer's sound");
+    await page.close();
+});

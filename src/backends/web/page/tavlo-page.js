@@ -14,9 +14,7 @@
     const kEscape = 27;
     const kModifierKeys = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Super", "Hyper", "Fn",
                                    "FnLock", "NumLock", "CapsLock", "ScrollLock", "Symbol", "SymbolLock",
-                                   "Dead", "Unidentified", "Process", "Compose"]);
-    // A held key of these acts once; a held character may repeat, as typing does.
-    const kOnceOnlyCodes = new Set([kEnter, kBackspace, kEscape, 32]);
+                                   "Unidentified", "Process", "Compose"]);
 
     const canvas = document.getElementById("screen");
     const context = canvas.getContext("2d", { alpha: false });
@@ -25,8 +23,8 @@
     const state = {
         waitKind: null,
         waitNumber: 0,
-        keys: [],
-        keyWaiter: null,
+        presses: [],
+        pressWaiter: null,
         audio: null,
         lastError: "",
         ended: false,
@@ -53,42 +51,47 @@
     }
 
     // ---- Keys ------------------------------------------------------------
-    // The keypad types digits, its point and Enter whatever NumLock says.
+    // Each key press goes to the program as KeyPress describes it (its kinds
+    // in the order of KeyPress::Kind); the program's key input says which of
+    // them it takes at which wait, as in the window.
+    const kTyping = 0;
+    const kCharacter = 1;
+    const kNoCharacter = 2;
+    const kModifier = 3;
+    const kKeypadCodes = {
+        NumpadDecimal: 46, NumpadComma: 46, NumpadEnter: kEnter, NumpadDivide: 47, NumpadMultiply: 42,
+        NumpadSubtract: 45, NumpadAdd: 43,
+    };
+    const kOwnCodes = { Enter: kEnter, Backspace: kBackspace, Escape: kEscape, Tab: 9 };
+    // Which key went down, by its place: the same for all its repeats.
+    const keyNumbers = new Map();
+
+    function keyNumber(code) {
+        if (!keyNumbers.has(code)) keyNumbers.set(code, keyNumbers.size + 1);
+        return keyNumbers.get(code);
+    }
+
+    // The keypad by where its keys are, so that NumLock and the layout do
+    // not matter.
     function keypadCode(event) {
         const digit = /^Numpad([0-9])$/.exec(event.code);
         if (digit) return 48 + Number(digit[1]);
-        if (event.code === "NumpadDecimal") return 46;
-        if (event.code === "NumpadEnter") return kEnter;
-        return null;
+        return kKeypadCodes[event.code] ?? null;
     }
 
-    // The key code the program reads, 0 for a key with no character, or
-    // null for a key that is no key to the program (a modifier alone).
-    function keyCode(event) {
+    function describe(event) {
+        const press = { kind: kNoCharacter, code: 0, key: keyNumber(event.code || event.key), repeat: event.repeat,
+                        text: "" };
         const keypad = keypadCode(event);
-        if (keypad !== null) return keypad;
-        if (event.key === "Enter") return kEnter;
-        if (event.key === "Backspace") return kBackspace;
-        if (event.key === "Escape") return kEscape;
-        if (kModifierKeys.has(event.key)) return null;
+        if (keypad !== null) return { ...press, kind: kCharacter, code: keypad };
+        if (event.key in kOwnCodes) return { ...press, kind: kCharacter, code: kOwnCodes[event.key] };
+        if (kModifierKeys.has(event.key)) return { ...press, kind: kModifier };
         if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(event.key)) {
-            return event.key.toUpperCase().charCodeAt(0) - 64;
+            return { ...press, kind: kCharacter, code: event.key.toUpperCase().charCodeAt(0) - 64 };
         }
-        if (event.key.length === 1) {
-            const code = event.key.charCodeAt(0);
-            if ((code >= 32 && code <= 126) || (code >= 160 && code <= 255)) return code;
-        }
-        return 0;
-    }
-
-    function deliver(code) {
-        if (state.keyWaiter) {
-            const resolve = state.keyWaiter;
-            state.keyWaiter = null;
-            resolve(code);
-        } else {
-            state.keys.push(code);
-        }
+        if (event.key === "Dead") return { ...press, kind: kTyping };
+        if ([...event.key].length === 1) return { ...press, kind: kTyping, text: event.key };
+        return press;
     }
 
     function onKeyDown(event) {
@@ -98,21 +101,18 @@
             return;
         }
         startAudio();
-        const code = keyCode(event);
-        if (code === null) return;
         // Keys the page would act on itself (Backspace, Tab, the arrows, a
         // space's scrolling) belong to the game; the browser keeps its
         // shortcuts and function keys.
         const browserShortcut = event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key);
         if (!browserShortcut) event.preventDefault();
         if (state.ended) return;
-        if (event.repeat && (code === 0 || kOnceOnlyCodes.has(code))) return;
-        // Keys count only while the program waits for a key or a line: what
-        // is pressed during a sound, a pause or a drawing is dropped.
-        const kind = state.waitKind;
-        if (kind !== "key" && kind !== "line" && kind !== "number") return;
-        if (code === 0 && kind !== "key") return;
-        deliver(code);
+        state.presses.push(describe(event));
+        if (state.pressWaiter) {
+            const resolve = state.pressWaiter;
+            state.pressWaiter = null;
+            resolve();
+        }
     }
 
     // ---- Sound -----------------------------------------------------------
@@ -157,21 +157,23 @@
         },
         waitBegan(kind) {
             state.waitKind = kWaitKinds[kind];
-            if (state.waitKind === "delay" || state.waitKind === "command") state.keys.length = 0;
             state.waitNumber += 1;
             announce("tavlo-wait", { kind: state.waitKind, number: state.waitNumber, canvas });
         },
-        nextKey() {
-            if (state.keys.length > 0) return Promise.resolve(state.keys.shift());
-            return new Promise((resolve) => { state.keyWaiter = resolve; });
+        takePress() {
+            return state.presses.shift() ?? null;
+        },
+        pressArrived() {
+            if (state.presses.length > 0) return Promise.resolve();
+            return new Promise((resolve) => { state.pressWaiter = resolve; });
         },
         sleep(milliseconds) {
             return new Promise((resolve) => setTimeout(resolve, milliseconds));
         },
         playSound,
-        // Whether the program is suspended until the next key.
+        // Whether the program is suspended until the next key press.
         awaitingKey() {
-            return state.keyWaiter !== null;
+            return state.pressWaiter !== null;
         },
         // The seconds given by ?time=SECONDS fix the draws, so a game can be
         // played again; otherwise the calendar's.
