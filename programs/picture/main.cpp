@@ -281,7 +281,7 @@ std::filesystem::path InstalledDataFolder() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw std::runtime_error("cannot find the installed data folder; name it after OUT.png");
-    return self.parent_path() / TAVLO_BIN_TO_DATA;
+    return (self.parent_path() / TAVLO_BIN_TO_DATA).lexically_normal();
 }
 
 void Preview(const std::vector<std::string>& args) {
