@@ -7,6 +7,7 @@
 
 #include "image_block.h"
 #include "machine.h"
+#include "own_pictures.h"
 
 namespace tavlo {
 
@@ -85,7 +86,8 @@ DataFile::~DataFile() = default;
 
 bool DataFile::open(const char* name) {
     CurrentMachine().opened(name);
-    file_.reset(std::fopen(name, "rb"));
+    path_ = ResolveDataFile(name);
+    file_.reset(std::fopen(path_.c_str(), "rb"));
     return isOpen();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
 
 // PaletteRecord, the record setallpalette takes, is the one picture files
 // carry.
@@ -69,7 +70,9 @@ void flushinput();
 int16_t getch();
 
 // ---- Files and buffers ------------------------------------------------------
-// A data file opened as raw bytes, closed when it goes.
+// A data file opened as raw bytes, closed when it goes. A file of the same
+// name in the teacher's own pictures folder is opened in place of the one in
+// the current folder (own_pictures.h).
 class DataFile {
 public:
     DataFile();
@@ -79,6 +82,8 @@ public:
 
     bool open(const char* name);
     bool isOpen() const;
+    // What the last open tried: the name, or the path in the own folder.
+    const std::string& path() const { return path_; }
     // Bytes read, fewer at the end of the file.
     size_t read(void* destination, size_t count);
     bool seek(uint32_t offset);
@@ -89,6 +94,7 @@ private:
         void operator()(std::FILE* file) const;
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    std::string path_;
 };
 
 using Buffer = std::unique_ptr<uint8_t[]>;

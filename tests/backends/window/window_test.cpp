@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "game_in_window.h"
 #include "headless_run.h"
 #include "missing_tool.h"
+#include "picture_file.h"
 #include "xvfb_server.h"
 
 namespace tavlo::window_test {
@@ -310,6 +313,53 @@ TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWith
         EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
     }
 
+    game->terminate();
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+}  // namespace
+}  // namespace tavlo::window_test
+
+namespace tavlo::window_test {
+namespace {
+
+using testing::RgbImage;
+
+// Started without XDG_DATA_HOME, the game looks for the teacher's own
+// pictures under HOME: a quarter there takes the installed one's place on
+// the title screen, the other four pictures staying as installed.
+TEST_F(Window, ShowsTheTeachersOwnPictureInPlaceOfTheInstalledOne) {
+    const HeadlessRun installed = headless("");
+    ASSERT_EQ(installed.shots.size(), 1U) << "the title";
+    const picture::Picture quarter = [] {
+        std::ifstream in(fs::path(TAVLO_DATA_DIR) / "quarter.bgi", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return picture::DecodePicture(bytes);
+    }();
+    // Bands of every money colour, the size of the installed quarter.
+    picture::Picture own{quarter.width, quarter.height, {}, picture::kMoneyPalette};
+    for (int y = 0; y < own.height; ++y) {
+        for (int x = 0; x < own.width; ++x) own.pixels.push_back(static_cast<uint8_t>((x / 6 + y / 6) % 16));
+    }
+    const fs::path ownFolder = folder_ / ".local" / "share" / "tavlo-penka" / "pictures";
+    fs::create_directories(ownFolder);
+    const std::vector<uint8_t> bytes = picture::EncodePicture(own);
+    std::ofstream(ownFolder / "quarter.bgi", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    // The title puts the quarter at (360, 350).
+    RgbImage expected = installed.shots[0];
+    const EgaPalette palette = picture::ApplyPalette(picture::kMoneyPalette);
+    for (int y = 0; y < own.height; ++y) {
+        for (int x = 0; x < own.width; ++x) {
+            expected.pixels[static_cast<size_t>(350 + y) * expected.width + 360 + x] = EgaToRgb(palette[own.at(x, y)]);
+        }
+    }
+    ASSERT_NE(expected, installed.shots[0]);
+
+    auto game = startGame(Clock::AsItIs);
+    const auto title = game->waitUntilShows(expected, kScreenTimeout, "title-with-own-quarter");
+    EXPECT_TRUE(title.none()) << title.describe();
     game->terminate();
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
 }
