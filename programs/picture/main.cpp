@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "picture_colours.h"
 #include "picture_file.h"
 #include "png_io.h"
+#include "tavlo_version.h"
 
 namespace {
 
@@ -24,6 +26,20 @@ constexpr const char* kUsage =
     "usage: tavlo-picture topng IN.bgi OUT.png\n"
     "       tavlo-picture frompng IN.png OUT.bgi\n"
     "       tavlo-picture sheet OUT.png FILE...\n";
+
+// --help or --version alone: the status to end with, or nothing.
+std::optional<int> AnswerHelpOrVersion(const std::vector<std::string>& args) {
+    if (args.size() != 1) return std::nullopt;
+    if (args[0] == "--help") {
+        std::cout << kUsage << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n";
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "tavlo-picture " << tavlo::kVersion << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
 
 class UsageError : public std::runtime_error {
 public:
@@ -121,8 +137,10 @@ void Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status = AnswerHelpOrVersion(args)) return *status;
     try {
-        Run(std::vector<std::string>(argv + 1, argv + argc));
+        Run(args);
         return 0;
     } catch (const UsageError& error) {
         std::cerr << "tavlo-picture: " << error.what() << '\n' << kUsage;
