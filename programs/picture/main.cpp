@@ -31,7 +31,8 @@ constexpr const char* kUsage =
 std::optional<int> AnswerHelpOrVersion(const std::vector<std::string>& args) {
     if (args.size() != 1) return std::nullopt;
     if (args[0] == "--help") {
-        std::cout << kUsage << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n";
+        std::cout << kUsage << "       tavlo-picture --help | --version\n"
+                  << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n";
         return 0;
     }
     if (args[0] == "--version") {

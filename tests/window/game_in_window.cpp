@@ -19,7 +19,20 @@ constexpr auto kWindowTimeout = 20s;
 constexpr auto kToolTimeout = 20s;
 constexpr const char* kTitle = "Tavlo Penka";
 
-std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime) {
+// NAME=value replaces the variable NAME, or is added.
+void SetVariable(std::vector<std::string>& environment, const std::string& variable) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    for (auto& entry : environment) {
+        if (entry.starts_with(name)) {
+            entry = variable;
+            return;
+        }
+    }
+    environment.push_back(variable);
+}
+
+std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime,
+                                   const std::optional<GameInWindow::Launch>& launch) {
     ProcessOptions game;
     game.argv = {TAVLO_GAME};
     game.environment = {
@@ -46,14 +59,20 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
             game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));
     }
     game.workingDir = TAVLO_DATA_DIR;
+    if (launch) {
+        game.argv = launch->argv;
+        game.workingDir = launch->workingDir;
+        for (const auto& variable : launch->environment) SetVariable(game.environment, variable);
+    }
     game.outputFile = folder / "game-output";
     return std::make_unique<Process>(game);
 }
 
 }  // namespace
 
-GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime)
-    : display_(display), folder_(folder), game_(StartGame(display, folder, startTime)), x_(display) {
+GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime,
+                           const std::optional<Launch>& launch)
+    : display_(display), folder_(folder), game_(StartGame(display, folder, startTime, launch)), x_(display) {
     window();
 }
 
@@ -120,6 +139,8 @@ void GameInWindow::type(const std::string& keys) {
     }
     typeText();
 }
+
+void GameInWindow::key(const std::string& name) { xdotool({"key", "--window", std::to_string(window()), name}); }
 
 void GameInWindow::moveAndResize(Size size) {
     const std::string window = std::to_string(this->window());

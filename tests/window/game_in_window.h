@@ -20,8 +20,18 @@ namespace tavlo::window_test {
 // stand-in that plays through the real one and logs each sound.
 class GameInWindow {
 public:
+    // Another way to start it: the command line (the program's path first)
+    // and the folder it starts in, and variables that replace or add to the
+    // environment above.
+    struct Launch {
+        std::vector<std::string> argv;
+        std::filesystem::path workingDir;
+        std::vector<std::string> environment;
+    };
+
     // Throws std::runtime_error when the game's window does not appear.
-    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime);
+    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime,
+                 const std::optional<Launch>& launch = {});
 
     struct Size {
         int width;
@@ -37,8 +47,11 @@ public:
                                              const std::string& label, std::optional<Size> windowSize = {});
     // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
     void type(const std::string& keys);
+    // Presses and releases a key named as X names it ("F11").
+    void key(const std::string& name);
     void moveAndResize(Size size);
     void terminate() { game_->signal(SIGTERM); }
+    window_driver::WindowId windowId() { return window(); }
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }
 
     // Processor time the game has used, in clock ticks.

@@ -36,14 +36,22 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<SdlVideo>();
     const int scale = WindowScale();
-    video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kScreenWidth * scale, kScreenHeight * scale,
+    int width = kScreenWidth * scale;
+    int height = kScreenHeight * scale;
+    // In full screen from the start the window is made the desktop's size:
+    // SDL draws for that size, and a desktop with no window manager to
+    // resize the window shows it as made.
+    SDL_DisplayMode desktop;
+    if (fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+    }
+    video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!video->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SetIcon(video->window_.get());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     video->renderer_.reset(SDL_CreateRenderer(video->window_.get(), -1, 0));
     if (!video->renderer_) {
@@ -51,6 +59,8 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
         return nullptr;
     }
     SDL_RenderSetIntegerScale(video->renderer_.get(), SDL_TRUE);
+    // Once the renderer is there: SDL may make the window anew for it.
+    SetIcon(video->window_.get());
     return video;
 }
 
