@@ -37,6 +37,8 @@ struct Program {
     std::string path;
 };
 
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
 std::vector<Program> Programs() {
     return {{"tavlo-penka", TAVLO_GAME},
             {"tavlo-penka-headless", TAVLO_HEADLESS},
@@ -66,7 +68,7 @@ TEST_P(EveryCommand, PrintsTheProjectVersion) {
     EXPECT_EQ(result.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, EveryCommand, ::testing::ValuesIn(Programs()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(All, EveryCommand, ::testing::ValuesIn(Programs()), [](const auto& info) {
     std::string name = info.param.name;
     std::erase(name, '-');
     return name;

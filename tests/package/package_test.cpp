@@ -132,7 +132,7 @@ std::vector<std::string> ExecCommand(const std::string& exec) {
     return {};
 }
 
-TEST(Package, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
+TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
     const bool ci = std::string_view(std::getenv("CI") ? std::getenv("CI") : "") == "true";
     const bool root = geteuid() == 0;
     const bool dpkg = RunCommand({"sh", "-c", "command -v dpkg-deb && command -v dpkg"}).status == 0;

@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// One line: a bad command line gets it on standard error alone.
 constexpr const char* kUsage =
-    "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n"
-    "       tavlo-penka-headless --help | --version\n";
+    "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
 
 constexpr const char* kHelp =
     "Runs the Tavlo Penka game with no window, in the data folder it is started in.\n"
@@ -36,7 +36,7 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv) {
     if (argc != 2) return std::nullopt;
     const std::string_view argument = argv[1];
     if (argument == "--help") {
-        std::cout << kUsage << '\n' << kHelp;
+        std::cout << kUsage << "       tavlo-penka-headless --help | --version\n\n" << kHelp;
         return 0;
     }
     if (argument == "--version") {
