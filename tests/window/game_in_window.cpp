@@ -140,8 +140,6 @@ void GameInWindow::type(const std::string& keys) {
     typeText();
 }
 
-void GameInWindow::key(const std::string& name) { xdotool({"key", "--window", std::to_string(window()), name}); }
-
 void GameInWindow::moveAndResize(Size size) {
     const std::string window = std::to_string(this->window());
     // At the display's top-left corner the window stays on the screen,

@@ -47,8 +47,6 @@ public:
                                              const std::string& label, std::optional<Size> windowSize = {});
     // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
     void type(const std::string& keys);
-    // Presses and releases a key named as X names it ("F11").
-    void key(const std::string& name);
     void moveAndResize(Size size);
     void terminate() { game_->signal(SIGTERM); }
     window_driver::WindowId windowId() { return window(); }
