@@ -22,6 +22,7 @@
 #include "preview.h"
 #include "scale.h"
 #include "slots.h"
+#include "tavlo_version.h"
 
 namespace {
 
@@ -55,6 +56,22 @@ constexpr const char* kHelp =
     "\n"
     "Every picture is drawn in these sixteen colours; others are mapped to the\n"
     "one that looks nearest (see them with: tavlo-picture palette OUT.png):\n";
+
+// --help or --version alone: the status to end with, or nothing.
+std::optional<int> AnswerHelpOrVersion(const std::vector<std::string>& args) {
+    if (args.size() != 1) return std::nullopt;
+    if (args[0] == "--help") {
+        std::cout << kUsage << "       tavlo-picture --help | --version\n"
+                  << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n"
+                  << kHelp << MoneyColourList();
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "tavlo-picture " << tavlo::kVersion << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
 
 class UsageError : public std::runtime_error {
 public:
@@ -334,8 +351,10 @@ void Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status = AnswerHelpOrVersion(args)) return *status;
     try {
-        Run(std::vector<std::string>(argv + 1, argv + argc));
+        Run(args);
         return 0;
     } catch (const UsageError& error) {
         std::cerr << "tavlo-picture: " << error.what() << '\n' << kUsage;

@@ -51,17 +51,18 @@ SdlLibrary::SdlLibrary() {
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOptions& options) {
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
         error = "no display (is DISPLAY or WAYLAND_DISPLAY set?)";
         return nullptr;
     }
-    auto video = SdlVideo::Open(error);
+    auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video));
+    return std::make_unique<SdlBackend>(std::move(video), options.sound);
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video) : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
     SDL_StartTextInput();
 }
 
@@ -122,6 +123,7 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
 
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
+    if (!sound_) return kSoundOff;
     ChildProcess child(command, wakeEvent_);
     if (!child.started()) return -1;
     waitForWake();

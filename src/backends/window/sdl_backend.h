@@ -23,16 +23,26 @@ private:
     bool ok_;
 };
 
+// How the window starts: in full screen, and whether its sounds are played.
+struct WindowOptions {
+    bool fullscreen = false;
+    bool sound = true;
+};
+
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
 // window as it needs; closing the window ends the program with code 1.
 class SdlBackend : public Backend {
 public:
     static constexpr int kWindowClosed = 1;
+    // What a command gets when sound is off: the shell's status for a
+    // command it cannot find, as when the sound player is missing.
+    static constexpr int kSoundOff = 127;
 
     // Opens the window; on failure, nothing and the reason in error.
-    static std::unique_ptr<SdlBackend> Open(std::string& error);
+    static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
-    explicit SdlBackend(std::unique_ptr<SdlVideo> video);
+    // With sound off, commands are answered with kSoundOff and not run.
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -56,6 +66,7 @@ private:
     // would show again.
     bool shown_ = false;
     uint32_t wakeEvent_;
+    bool sound_;
 };
 
 }  // namespace tavlo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame.h"
+#include "window_icon.h"
 
 namespace tavlo {
 namespace {
@@ -16,9 +17,18 @@ int WindowScale() {
     return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
 }
 
+// The loonie, the icon the desktop shows for the window.
+void SetIcon(SDL_Window* window) {
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kIconRgba), kIconWidth, kIconHeight, 32, kIconWidth * 4,
+                                           SDL_PIXELFORMAT_RGBA32),
+        SDL_FreeSurface);
+    if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
 }  // namespace
 
-std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
+std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
     // SDL's own software renderer: the screen is small, and an OpenGL
     // renderer would load a GL driver and its threads for nothing, several
     // times the start-up time and memory. Settings in the environment win.
@@ -26,8 +36,18 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<SdlVideo>();
     const int scale = WindowScale();
-    video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE));
+    int width = kScreenWidth * scale;
+    int height = kScreenHeight * scale;
+    // In full screen from the start the window is made the desktop's size:
+    // SDL draws for that size, and a desktop with no window manager to
+    // resize the window shows it as made.
+    SDL_DisplayMode desktop;
+    if (fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+    }
+    video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!video->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -39,6 +59,8 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
         return nullptr;
     }
     SDL_RenderSetIntegerScale(video->renderer_.get(), SDL_TRUE);
+    // Once the renderer is there: SDL may make the window anew for it.
+    SetIcon(video->window_.get());
     return video;
 }
 

@@ -24,8 +24,9 @@ struct SdlTextureDeleter {
 // whole factors with nearest filtering and letterboxed in the window.
 class SdlVideo {
 public:
-    // Opens the window; on failure, nothing and the reason in error.
-    static std::unique_ptr<SdlVideo> Open(std::string& error);
+    // Opens the window, in full screen if asked; on failure, nothing and
+    // the reason in error.
+    static std::unique_ptr<SdlVideo> Open(std::string& error, bool fullscreen = false);
 
     SdlVideo() = default;
 

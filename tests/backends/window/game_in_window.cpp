@@ -19,7 +19,8 @@ constexpr auto kWindowTimeout = 20s;
 constexpr auto kToolTimeout = 20s;
 constexpr const char* kTitle = "Tavlo Penka";
 
-std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime) {
+std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime,
+                                   const std::optional<GameInWindow::Launch>& launch) {
     ProcessSetup game;
     game.arguments = {TAVLO_GAME};
     game.inheritEnvironment = false;
@@ -50,6 +51,14 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
         if (std::getenv(name) != nullptr) game.setEnvironment[name] = testing::EnvironmentValue(name);
     }
     game.folder = TAVLO_DATA_DIR;
+    if (launch) {
+        game.arguments = launch->argv;
+        game.folder = launch->workingDir;
+        for (const auto& variable : launch->environment) {
+            const size_t equals = variable.find('=');
+            game.setEnvironment[variable.substr(0, equals)] = variable.substr(equals + 1);
+        }
+    }
     game.output = folder / "game-output";
     game.errors = game.output;
     return std::make_unique<Process>(game);
@@ -57,8 +66,9 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
 
 }  // namespace
 
-GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime)
-    : display_(display), folder_(folder), game_(StartGame(display, folder, startTime)), x_(display) {
+GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime,
+                           const std::optional<Launch>& launch)
+    : display_(display), folder_(folder), game_(StartGame(display, folder, startTime, launch)), x_(display) {
     window();
 }
 

@@ -21,8 +21,18 @@ namespace tavlo::window_test {
 // the real one and logs each sound.
 class GameInWindow {
 public:
+    // Another way to start it: the command line (the program's path first)
+    // and the folder it starts in, and variables that replace or add to the
+    // environment above.
+    struct Launch {
+        std::vector<std::string> argv;
+        std::filesystem::path workingDir;
+        std::vector<std::string> environment;
+    };
+
     // Throws std::runtime_error when the game's window does not appear.
-    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime);
+    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime,
+                 const std::optional<Launch>& launch = {});
 
     struct Size {
         int width;
@@ -45,6 +55,7 @@ public:
     void hold(const std::string& key, std::chrono::milliseconds time);
     void moveAndResize(Size size);
     void terminate() { game_->signal(SIGTERM); }
+    testing::WindowId windowId() { return window(); }
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }
 
     // Processor time the game has used, in clock ticks.
