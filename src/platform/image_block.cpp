@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavlo {
 
 namespace {
@@ -21,11 +25,8 @@ constexpr std::array<uint64_t, 256> kSpreadBits = [] {
     return spread;
 }();
 
-}  // namespace
-
-void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out) {
-    const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
-    const uint8_t* row = block + 4 + static_cast<size_t>(y) * planeBytes * 4;
+// Plane bytes of one row: plane k's first byte at k * planeBytes.
+void DecodeRowByTable(const uint8_t* row, size_t planeBytes, int width, uint8_t* out) {
     for (size_t byte = 0; byte < planeBytes; ++byte) {
         const uint64_t colors = kSpreadBits[row[byte]] | kSpreadBits[row[planeBytes + byte]] << 1 |
                                 kSpreadBits[row[2 * planeBytes + byte]] << 2 |
@@ -38,6 +39,115 @@ void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out) {
         }
         for (size_t i = 0; i < count; ++i) out[first + i] = static_cast<uint8_t>(colors >> (8 * i));
     }
+}
+
+#if defined(__SSE2__)
+
+constexpr size_t kChunkBytes = 16;  // plane bytes of each plane taken together
+constexpr size_t kChunkPixels = 8 * kChunkBytes;
+
+// 128 pixels from 16 bytes of each plane: the four planes' bits are
+// transposed into one nibble per pixel, then the nibbles put in pixel order.
+void UnpackChunk(const uint8_t* plane0, const uint8_t* plane1, const uint8_t* plane2, const uint8_t* plane3,
+                 uint8_t* out) {
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane0));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane1));
+    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane2));
+    const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane3));
+    const __m128i m55 = _mm_set1_epi8(0x55);
+    const __m128i m33 = _mm_set1_epi8(0x33);
+    const __m128i m0F = _mm_set1_epi8(0x0F);
+    // The 16-bit shifts move no wanted bit across a byte: the masks drop the
+    // bits that come over from the neighbouring byte.
+    // Bit pairs of planes 0 and 1 (and of 2 and 3): in `even`, pair i holds
+    // both planes' bit 2i; in `odd`, their bit 2i + 1.
+    const auto pairEven = [&](__m128i low, __m128i high) {
+        return _mm_or_si128(_mm_and_si128(low, m55), _mm_slli_epi16(_mm_and_si128(high, m55), 1));
+    };
+    const auto pairOdd = [&](__m128i low, __m128i high) {
+        return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(low, 1), m55), _mm_andnot_si128(m55, high));
+    };
+    const __m128i even01 = pairEven(p0, p1);
+    const __m128i odd01 = pairOdd(p0, p1);
+    const __m128i even23 = pairEven(p2, p3);
+    const __m128i odd23 = pairOdd(p2, p3);
+    // Nibbles of all four planes: `low` takes bit pairs 0 and 2 of each,
+    // `high` bit pairs 1 and 3.
+    const auto nibbleLow = [&](__m128i low, __m128i high) {
+        return _mm_or_si128(_mm_and_si128(low, m33), _mm_slli_epi16(_mm_and_si128(high, m33), 2));
+    };
+    const auto nibbleHigh = [&](__m128i low, __m128i high) {
+        return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(low, 2), m33), _mm_andnot_si128(m33, high));
+    };
+    // Plane bit b is pixel 7 - b. Low and high nibble of each byte:
+    const __m128i n74 = nibbleLow(even01, even23);   // pixels 7 and 3
+    const __m128i n52 = nibbleHigh(even01, even23);  // pixels 5 and 1
+    const __m128i n63 = nibbleLow(odd01, odd23);     // pixels 6 and 2
+    const __m128i n41 = nibbleHigh(odd01, odd23);    // pixels 4 and 0
+    // Per plane byte, four bytes: pixels 4 | 0, 5 | 1, 6 | 2, 7 | 3.
+    const __m128i a0 = _mm_unpacklo_epi8(n41, n52);
+    const __m128i a1 = _mm_unpackhi_epi8(n41, n52);
+    const __m128i b0 = _mm_unpacklo_epi8(n63, n74);
+    const __m128i b1 = _mm_unpackhi_epi8(n63, n74);
+    const auto store = [&](__m128i quad, uint8_t* to) {
+        const __m128i first = _mm_and_si128(_mm_srli_epi32(quad, 4), m0F);  // pixels 0 to 3
+        const __m128i last = _mm_and_si128(quad, m0F);                      // pixels 4 to 7
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi32(first, last));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_unpackhi_epi32(first, last));
+    };
+    store(_mm_unpacklo_epi16(a0, b0), out);
+    store(_mm_unpackhi_epi16(a0, b0), out + 32);
+    store(_mm_unpacklo_epi16(a1, b1), out + 64);
+    store(_mm_unpackhi_epi16(a1, b1), out + 96);
+}
+
+void DecodeRowBySse2(const uint8_t* row, const uint8_t* blockEnd, size_t planeBytes, int width, uint8_t* out) {
+    const size_t pixels = static_cast<size_t>(width);
+    size_t byte = 0;
+    // Whole chunks straight from the planes into the row.
+    for (; byte + kChunkBytes <= planeBytes && 8 * byte + kChunkPixels <= pixels; byte += kChunkBytes) {
+        UnpackChunk(row + byte, row + planeBytes + byte, row + 2 * planeBytes + byte, row + 3 * planeBytes + byte,
+                    out + 8 * byte);
+    }
+    if (byte == planeBytes) return;
+    // The rest of the row through a chunk of its own, so that nothing past
+    // the row's last pixel is written. Its plane bytes are read in place
+    // while a full chunk of the last plane lies inside the block (the
+    // bytes after a plane's row decode to pixels that are not kept).
+    std::array<uint8_t, kChunkPixels> pixelsOut;
+    const size_t count = pixels - 8 * byte;
+    if (row + 3 * planeBytes + byte + kChunkBytes <= blockEnd) {
+        UnpackChunk(row + byte, row + planeBytes + byte, row + 2 * planeBytes + byte, row + 3 * planeBytes + byte,
+                    pixelsOut.data());
+    } else {
+        std::array<std::array<uint8_t, kChunkBytes>, 4> planes{};
+        for (size_t plane = 0; plane < planes.size(); ++plane)
+            std::memcpy(planes[plane].data(), row + plane * planeBytes + byte, planeBytes - byte);
+        UnpackChunk(planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), pixelsOut.data());
+    }
+    std::memcpy(out + 8 * byte, pixelsOut.data(), count);
+}
+
+#endif
+
+}  // namespace
+
+void DecodeBlockRowsByTable(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride) {
+    const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
+    const uint8_t* row = block.data() + 4;
+    for (int y = 0; y < rows; ++y, row += 4 * planeBytes, out += stride) DecodeRowByTable(row, planeBytes, width, out);
+}
+
+void DecodeBlockRows(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride) {
+#if defined(__SSE2__)
+    const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
+    const uint8_t* row = block.data() + 4;
+    const uint8_t* end = block.data() + block.size();
+    for (int y = 0; y < rows; ++y, row += 4 * planeBytes, out += stride)
+        DecodeRowBySse2(row, end, planeBytes, width, out);
+#else
+    DecodeBlockRowsByTable(block, width, rows, out, stride);
+#endif
 }
 
 uint16_t ImageSize(int left, int top, int right, int bottom) {
@@ -67,9 +177,7 @@ std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block) {
     auto image = BlockDimensions(block);
     if (!image || !HoldsAllPixels(block, *image)) return std::nullopt;
     image->pixels.resize(static_cast<size_t>(image->width) * image->height);
-    for (int y = 0; y < image->height; ++y) {
-        DecodeBlockRow(block.data(), image->width, y, image->pixels.data() + static_cast<size_t>(y) * image->width);
-    }
+    DecodeBlockRows(block, image->width, image->height, image->pixels.data(), static_cast<size_t>(image->width));
     return image;
 }
 

@@ -41,9 +41,16 @@ std::optional<BlockImage> DecodeBlock(std::span<const uint8_t> block);
 // Packs colour numbers (row by row, width x height) into a block.
 std::vector<uint8_t> EncodeBlock(int width, int height, std::span<const uint8_t> pixels);
 
-// Unpacks row y of a block whose size is already known to fit into width
-// colour numbers at out.
-void DecodeBlockRow(const uint8_t* block, int width, int y, uint8_t* out);
+// Unpacks the first `rows` rows of a block `width` pixels wide into colour
+// numbers, row r at out + r * stride. The block's bytes must hold every pixel
+// (HoldsAllPixels) and rows must not pass its height. Each plane byte is read
+// once; on x86-64 sixteen plane bytes of each plane (128 pixels) are turned
+// into pixels together with SSE2, elsewhere eight pixels at a time by table.
+void DecodeBlockRows(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride);
+
+// The table way of DecodeBlockRows, on every processor: the browser build's,
+// callable here so that it is checked on any machine.
+void DecodeBlockRowsByTable(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride);
 
 // The colour of pixel (x, y) of a block whose size is already known to fit.
 inline uint8_t BlockPixel(const uint8_t* block, int width, int x, int y) {

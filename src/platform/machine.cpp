@@ -103,7 +103,7 @@ void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
     const bool drawn = image && blockFits(x, y, block, *image);
     if (drawn) {
         const int rows = std::min(image->height, screen_.height() - y);
-        for (int row = 0; row < rows; ++row) DecodeBlockRow(block.data(), image->width, row, screen_.row(y + row) + x);
+        DecodeBlockRows(block, image->width, rows, screen_.row(y) + x, static_cast<size_t>(screen_.width()));
     }
     trace([&] {
         return JsonLine("putimage")

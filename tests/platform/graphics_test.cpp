@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "ega.h"
@@ -52,6 +53,79 @@ TEST(ImageBlock, EncodesPlanesWithTheLeftmostPixelInBitSeven) {
     const auto decoded = DecodeBlock(block);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixels, pixels);
+}
+
+// Colour numbers that put every colour at every bit of a plane byte.
+std::vector<uint8_t> MixedPixels(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    uint32_t state = 12345U + static_cast<uint32_t>(width);
+    for (uint8_t& pixel : pixels) {
+        state = state * 1103515245U + 12345U;
+        pixel = static_cast<uint8_t>((state >> 16) & 0x0F);
+    }
+    return pixels;
+}
+
+// Both ways of unpacking rows, on blocks whose widths end a plane byte early
+// or late and fall on either side of the 128 pixels taken together, each
+// block cut to the fewest bytes it may have (no padding after the last row),
+// against the colour read pixel by pixel; the bytes either side of each row
+// must stay as they were.
+TEST(ImageBlock, RowUnpackingMatchesThePixelByPixelReading) {
+    using Decode = void (*)(std::span<const uint8_t>, int, int, uint8_t*, size_t);
+    const Decode ways[] = {DecodeBlockRows, DecodeBlockRowsByTable};
+    const int widths[] = {1,   3,   7,   8,   9,   15,  16,  17,  63,  64,  65, 120,
+                          127, 128, 129, 135, 136, 255, 256, 257, 383, 639, 640};
+    constexpr size_t kGuard = 24;
+    constexpr uint8_t kUntouched = 0xEE;
+    for (const Decode decode : ways) {
+        for (const int width : widths) {
+            for (const int height : {1, 3}) {
+                auto block = EncodeBlock(width, height, MixedPixels(width, height));
+                block.resize(BlockLength(width, height) - 2);
+                const size_t stride = static_cast<size_t>(width) + 2 * kGuard;
+                std::vector<uint8_t> out(stride * height, kUntouched);
+                decode(block, width, height, out.data() + kGuard, stride);
+                for (int y = 0; y < height; ++y) {
+                    const uint8_t* row = out.data() + static_cast<size_t>(y) * stride;
+                    for (size_t i = 0; i < kGuard; ++i) {
+                        ASSERT_EQ(row[i], kUntouched) << "width " << width << ", before row " << y;
+                        ASSERT_EQ(row[kGuard + width + i], kUntouched) << "width " << width << ", after row " << y;
+                    }
+                    for (int x = 0; x < width; ++x) {
+                        ASSERT_EQ(row[kGuard + x], BlockPixel(block.data(), width, x, y))
+                            << "width " << width << ", pixel " << x << ", row " << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Blocks put at the right edge, at the bottom (rows cut off) and at odd
+// columns: the screen under each is the block's own, the rest untouched.
+TEST(PutImage, PutsEveryPixelOfBlocksAtTheEdgesWhereTheyBelong) {
+    struct Case {
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 640, 2}, {1, 5, 639, 3}, {512, 0, 128, 4}, {511, 7, 129, 2}, {637, 1, 3, 3}, {5, 477, 200, 6},
+    };
+    for (const Case& c : cases) {
+        MachineFixture fixture;
+        Screen& screen = fixture.machine.screen();
+        screen.fillRect(0, 0, screen.width(), screen.height(), 6);
+        const auto block = EncodeBlock(c.width, c.height, MixedPixels(c.width, c.height));
+        putimage(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), block, COPY_PUT);
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                const uint8_t expected = inside ? BlockPixel(block.data(), c.width, x - c.x, y - c.y) : 6;
+                ASSERT_EQ(screen.pixel(x, y), expected)
+                    << "block at " << c.x << ", " << c.y << ": pixel " << x << ", " << y;
+            }
+        }
+    }
 }
 
 struct PutCase {
