@@ -1,5 +1,5 @@
-// The floor for turning the screen into the window's pixels: one plain copy
-// of a frame's bytes.
+// The floors for turning the screen into pixels: one plain copy of a
+// frame's bytes, and of the window's at scale 2.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,6 +22,19 @@ void CopyFrameBytes(benchmark::State& state) {
 }
 
 BENCHMARK(CopyFrameBytes)->Unit(benchmark::kMicrosecond)->Apply(WithSpread);
+
+void CopyWindowBytes(benchmark::State& state) {
+    std::vector<uint32_t> source(kWindowPixels, 0x00AA5500);
+    std::vector<uint32_t> destination(kWindowPixels);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), static_cast<size_t>(kWindowBytes));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kWindowBytes);
+}
+
+BENCHMARK(CopyWindowBytes)->Unit(benchmark::kMicrosecond)->Apply(WithSpread);
 
 }  // namespace
 }  // namespace tavlo::bench

@@ -18,6 +18,7 @@ struct ProgramExit {
 struct Cell {
     int column = 0;
     int row = 0;
+    bool operator==(const Cell&) const = default;
 };
 
 // What the display shows: the screen and, during line entry, the cursor.

@@ -1,13 +1,55 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "backend.h"
 
 namespace tavlo {
 
-// The view as 0xRRGGBB pixels, row by row: each colour number through the
-// palette, and the console cursor, while shown, as a bar under its cell.
+// How a colour sits in a 32-bit pixel.
+enum class PixelFormat {
+    Xrgb,  // 0xRRGGBB: the window's pixels
+    Rgba,  // bytes R, G, B, 255 in memory, read as one little-endian word: the canvas's
+};
+
+// The palette's sixteen colours as pixels of the format.
+std::array<uint32_t, kPaletteSize> PaletteColors(const Screen& screen, PixelFormat format);
+
+// Screen rows [firstRow, lastRow) of the view into pixels of the format, each
+// screen pixel `scale` x `scale` pixels: screen row y goes to the rows from
+// out + y * scale * pitch, pitch counted in pixels. Colour numbers go through
+// the palette and the console cursor, while shown, is a bar under its cell.
+void ComposeRows(const View& view, PixelFormat format, int scale, int firstRow, int lastRow, uint32_t* out,
+                 size_t pitch);
+
+// The whole view as 0xRRGGBB pixels, row by row.
 void ComposeFrame(const View& view, std::vector<uint32_t>& rgb);
+
+// The rows [first, last) in which a view differs from the one before.
+struct RowRange {
+    int first = 0;
+    int last = 0;
+    bool empty() const { return first >= last; }
+};
+
+// The view last shown, kept to tell which rows the next one changes.
+class ShownView {
+public:
+    // The rows of view that differ from the view last given (all of them the
+    // first time, or after the palette or the mode changed; a cursor shown,
+    // hidden or moved adds the rows of its cells), and remembers view.
+    RowRange update(const View& view);
+    // Forgets the view: the next update gives every row.
+    void forget() { pixels_.clear(); }
+
+private:
+    std::vector<uint8_t> pixels_;
+    EgaPalette palette_{};
+    int width_ = 0;
+    std::optional<Cell> cursor_;
+};
 
 }  // namespace tavlo

@@ -35,17 +35,12 @@ namespace {
 
 constexpr int kCommandFailed = 1;
 
-// 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
-uint32_t CanvasPixel(uint32_t rgb) {
-    return 0xFF000000U | ((rgb & 0xFFU) << 16) | (rgb & 0xFF00U) | ((rgb >> 16) & 0xFFU);
-}
-
 }  // namespace
 
 void WebBackend::present(const View& view) {
-    ComposeFrame(view, rgb_);
-    rgba_.resize(rgb_.size());
-    std::transform(rgb_.begin(), rgb_.end(), rgba_.begin(), CanvasPixel);
+    const Screen& screen = view.screen;
+    rgba_.resize(screen.pixels().size());
+    ComposeRows(view, PixelFormat::Rgba, 1, 0, screen.height(), rgba_.data(), static_cast<size_t>(screen.width()));
     TavloPresent(rgba_.data(), view.screen.width(), view.screen.height());
 }
 

@@ -29,7 +29,6 @@ private:
 
     KeyInput keys_;
 
-    std::vector<uint32_t> rgb_;
     std::vector<uint32_t> rgba_;
 };
 
