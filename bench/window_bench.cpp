@@ -1,5 +1,7 @@
-// SdlVideo::present: the title screen composed, uploaded to the window's
-// texture, scaled and shown. Needs a display (tools/bench starts Xvfb).
+// SdlVideo::present: the title screen composed at the window's scale and
+// shown, whole (PresentTitleFrame) and after an answer's echo has changed
+// 16 of its rows (PresentEchoFrame). Needs a display (tools/bench starts
+// Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,7 +16,11 @@
 namespace tavlo::bench {
 namespace {
 
-void PresentTitleFrame(benchmark::State& state) {
+// The rows an answer's echo changes: one text line.
+constexpr int kEchoTop = 448;
+constexpr int kEchoRows = 16;
+
+void Present(benchmark::State& state, bool echo) {
     SdlLibrary sdl;
     std::string error = sdl.ok() ? "" : SDL_GetError();
     auto video = sdl.ok() ? SdlVideo::Open(error) : nullptr;
@@ -24,8 +30,14 @@ void PresentTitleFrame(benchmark::State& state) {
     }
     BenchMachine bench;
     TitleScreen();
-    const View view{bench.machine.screen(), std::nullopt};
-    for (auto _ : state) video->present(view);
+    Screen& screen = bench.machine.screen();
+    const View view{screen, std::nullopt};
+    video->present(view);
+    uint8_t color = 0;
+    for (auto _ : state) {
+        if (echo) screen.fillRect(0, kEchoTop, kScreenWidth, kEchoRows, color++ & 0x0F);
+        video->present(view);
+    }
     // The process's one window has SDL's first window number.
     SDL_RendererInfo info{};
     SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
@@ -36,7 +48,11 @@ void PresentTitleFrame(benchmark::State& state) {
 
 // Much of the work is done by the GL driver's threads and the X server:
 // wall-clock time is what counts.
+void PresentTitleFrame(benchmark::State& state) { Present(state, false); }
+void PresentEchoFrame(benchmark::State& state) { Present(state, true); }
+
 BENCHMARK(PresentTitleFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(WithSpread);
+BENCHMARK(PresentEchoFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(WithSpread);
 
 }  // namespace
 }  // namespace tavlo::bench

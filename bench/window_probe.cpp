@@ -10,12 +10,19 @@
 //   tavlo-window-probe wait TITLE.png
 //     Waits until the game window on $DISPLAY shows the title; for scripts
 //     that start the game themselves.
+//   tavlo-window-probe raw SCREEN.png OUT.rgb
+//     Writes the screen's pixels as raw 0xRRGGBB words, row by row, for
+//     tavlo-bench-limit to show without reading a PNG.
+//
+// GAME may be tavlo-bench-limit, which shows the same screens the least way
+// SDL can (see bench/limit_window.cpp).
 //
 // TITLE.png and MENU.png are the headless runner's screens for those waits.
 #include <X11/keysym.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -123,9 +130,17 @@ int Wait(const std::string& display, const wd::RgbImage& title) {
     return Fail("the window did not show the title");
 }
 
+int WriteRaw(const wd::RgbImage& screen, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(screen.pixels.data()),
+              static_cast<std::streamsize>(screen.pixels.size() * sizeof(uint32_t)));
+    return out ? 0 : Fail("cannot write " + path);
+}
+
 int Usage() {
     std::cerr << "usage: tavlo-window-probe startup|echo GAME DATA TITLE.png MENU.png [COUNT]\n"
-                 "       tavlo-window-probe wait TITLE.png\n";
+                 "       tavlo-window-probe wait TITLE.png\n"
+                 "       tavlo-window-probe raw SCREEN.png OUT.rgb\n";
     return kUsage;
 }
 
@@ -137,6 +152,7 @@ int main(int argc, char** argv) {
     if (arguments.empty() || !display) return Usage();
     try {
         if (arguments[0] == "wait" && arguments.size() == 2) return Wait(display, wd::ReadPng(arguments[1]));
+        if (arguments[0] == "raw" && arguments.size() == 3) return WriteRaw(wd::ReadPng(arguments[1]), arguments[2]);
         if (arguments.size() < 5 || arguments.size() > 6) return Usage();
         // The game starts in the data folder: its own path must not be relative.
         const ProbeOptions options{std::filesystem::absolute(arguments[1]), arguments[2], display};

@@ -105,31 +105,26 @@ void ComposeFrame(const View& view, std::vector<uint32_t>& rgb) {
 
 RowRange ShownView::update(const View& view) {
     const Screen& screen = view.screen;
-    const auto& pixels = screen.pixels();
     const int height = screen.height();
-    const bool same = pixels_.size() == pixels.size() && width_ == screen.width() && palette_ == screen.palette();
     RowRange changed{0, height};
-    if (same) {
-        const size_t width = static_cast<size_t>(width_);
-        auto rowDiffers = [&](int y) {
-            return std::memcmp(pixels_.data() + y * width, pixels.data() + y * width, width) != 0;
-        };
-        auto cursorRows = [](const std::optional<Cell>& cursor, int y) {
+    if (shown_ && screen_.mode() == screen.mode() && screen_.width() == screen.width() && screen_.height() == height &&
+        screen_.palette() == screen.palette()) {
+        const size_t width = static_cast<size_t>(screen.width());
+        const auto cursorOn = [](const std::optional<Cell>& cursor, int y) {
             return cursor && y / kConsoleCellHeight == cursor->row;
         };
-        auto differs = [&](int y) {
-            if (rowDiffers(y)) return true;
-            if (cursor_ == view.cursor) return false;
-            return cursorRows(cursor_, y) || cursorRows(view.cursor, y);
+        const auto differs = [&](int y) {
+            if (std::memcmp(screen_.pixels().data() + y * width, screen.pixels().data() + y * width, width) != 0)
+                return true;
+            return cursor_ != view.cursor && (cursorOn(cursor_, y) || cursorOn(view.cursor, y));
         };
         while (changed.first < height && !differs(changed.first)) ++changed.first;
         while (changed.last > changed.first && !differs(changed.last - 1)) --changed.last;
         if (changed.empty()) changed = RowRange{};
     }
-    pixels_ = pixels;
-    width_ = screen.width();
-    palette_ = screen.palette();
+    screen_ = screen;
     cursor_ = view.cursor;
+    shown_ = true;
     return changed;
 }
 

@@ -35,7 +35,8 @@ struct RowRange {
     bool empty() const { return first >= last; }
 };
 
-// The view last shown, kept to tell which rows the next one changes.
+// The view last shown, kept to tell which rows the next one changes and to
+// show it again.
 class ShownView {
 public:
     // The rows of view that differ from the view last given (all of them the
@@ -43,12 +44,16 @@ public:
     // hidden or moved adds the rows of its cells), and remembers view.
     RowRange update(const View& view);
     // Forgets the view: the next update gives every row.
-    void forget() { pixels_.clear(); }
+    void forget() { shown_ = false; }
+    // The view last given, while there is one.
+    std::optional<View> last() const {
+        if (!shown_) return std::nullopt;
+        return View{screen_, cursor_};
+    }
 
 private:
-    std::vector<uint8_t> pixels_;
-    EgaPalette palette_{};
-    int width_ = 0;
+    bool shown_ = false;
+    Screen screen_;
     std::optional<Cell> cursor_;
 };
 

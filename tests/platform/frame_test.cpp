@@ -99,9 +99,15 @@ TEST(ShownView, GivesTheRowsFromTheFirstChangeToTheLast) {
     screen.setPaletteEntry(3, 9);
     EXPECT_EQ(update(std::nullopt), std::pair(0, 480));  // a palette change: all of it
     screen.enterTextMode();
-    EXPECT_EQ(update(std::nullopt), std::pair(0, 400));  // another mode: all of it
+    EXPECT_EQ(update(Cell{1, 1}), std::pair(0, 400));  // another mode: all of it
+    // What was given last can be shown again, as it was.
+    screen.setPixel(5, 5, 3);
+    ASSERT_TRUE(shown.last());
+    EXPECT_EQ(shown.last()->screen.pixel(5, 5), 0);
+    EXPECT_EQ(shown.last()->cursor, (Cell{1, 1}));
     shown.forget();
-    EXPECT_EQ(update(std::nullopt), std::pair(0, 400));
+    EXPECT_FALSE(shown.last());
+    EXPECT_EQ(update(Cell{1, 1}), std::pair(0, 400));
 }
 
 }  // namespace
