@@ -48,7 +48,9 @@ SdlLibrary::SdlLibrary() {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
-    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+    // No timer subsystem yet: SDL starts its timer thread with the first
+    // timer (the first pause), not before the title is shown.
+    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOptions& options) {
