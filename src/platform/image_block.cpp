@@ -7,7 +7,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace tavlo {
@@ -101,9 +101,67 @@ void UnpackChunk(const uint8_t* plane0, const uint8_t* plane1, const uint8_t* pl
     store(_mm_unpackhi_epi16(a1, b1), out + 96);
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TAVLO_UNPACK_AVX2 1
+
+// UnpackChunk on two chunks side by side (32 bytes of each plane, 256
+// pixels), for processors with AVX2: each 128-bit lane does what UnpackChunk
+// does for its 16 bytes, and the lanes' pixels are stored 128 apart.
+__attribute__((target("avx2"))) void UnpackDoubleChunk(const uint8_t* plane0, const uint8_t* plane1,
+                                                       const uint8_t* plane2, const uint8_t* plane3, uint8_t* out) {
+    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane0));
+    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane1));
+    const __m256i p2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane2));
+    const __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane3));
+    const __m256i m55 = _mm256_set1_epi8(0x55);
+    const __m256i m33 = _mm256_set1_epi8(0x33);
+    const __m256i m0F = _mm256_set1_epi8(0x0F);
+    // Written out in full: a helper would not share this function's target.
+    const __m256i even01 = _mm256_or_si256(_mm256_and_si256(p0, m55), _mm256_slli_epi16(_mm256_and_si256(p1, m55), 1));
+    const __m256i odd01 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p0, 1), m55), _mm256_andnot_si256(m55, p1));
+    const __m256i even23 = _mm256_or_si256(_mm256_and_si256(p2, m55), _mm256_slli_epi16(_mm256_and_si256(p3, m55), 1));
+    const __m256i odd23 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p2, 1), m55), _mm256_andnot_si256(m55, p3));
+    const __m256i n74 =
+        _mm256_or_si256(_mm256_and_si256(even01, m33), _mm256_slli_epi16(_mm256_and_si256(even23, m33), 2));
+    const __m256i n52 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(even01, 2), m33), _mm256_andnot_si256(m33, even23));
+    const __m256i n63 =
+        _mm256_or_si256(_mm256_and_si256(odd01, m33), _mm256_slli_epi16(_mm256_and_si256(odd23, m33), 2));
+    const __m256i n41 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(odd01, 2), m33), _mm256_andnot_si256(m33, odd23));
+    const __m256i a0 = _mm256_unpacklo_epi8(n41, n52);
+    const __m256i a1 = _mm256_unpackhi_epi8(n41, n52);
+    const __m256i b0 = _mm256_unpacklo_epi8(n63, n74);
+    const __m256i b1 = _mm256_unpackhi_epi8(n63, n74);
+    const __m256i quads[4] = {_mm256_unpacklo_epi16(a0, b0), _mm256_unpackhi_epi16(a0, b0),
+                              _mm256_unpacklo_epi16(a1, b1), _mm256_unpackhi_epi16(a1, b1)};
+    for (size_t i = 0; i < 4; ++i) {
+        const __m256i first = _mm256_and_si256(_mm256_srli_epi32(quads[i], 4), m0F);
+        const __m256i last = _mm256_and_si256(quads[i], m0F);
+        const __m256i low = _mm256_unpacklo_epi32(first, last);
+        const __m256i high = _mm256_unpackhi_epi32(first, last);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * i), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kChunkPixels + 32 * i),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void DecodeRowBySse2(const uint8_t* row, const uint8_t* blockEnd, size_t planeBytes, int width, uint8_t* out) {
     const size_t pixels = static_cast<size_t>(width);
     size_t byte = 0;
+#if defined(TAVLO_UNPACK_AVX2)
+    if (kHasAvx2) {
+        for (; byte + 2 * kChunkBytes <= planeBytes && 8 * byte + 2 * kChunkPixels <= pixels; byte += 2 * kChunkBytes) {
+            UnpackDoubleChunk(row + byte, row + planeBytes + byte, row + 2 * planeBytes + byte,
+                              row + 3 * planeBytes + byte, out + 8 * byte);
+        }
+    }
+#endif
     // Whole chunks straight from the planes into the row.
     for (; byte + kChunkBytes <= planeBytes && 8 * byte + kChunkPixels <= pixels; byte += kChunkBytes) {
         UnpackChunk(row + byte, row + planeBytes + byte, row + 2 * planeBytes + byte, row + 3 * planeBytes + byte,

@@ -74,8 +74,8 @@ std::vector<uint8_t> MixedPixels(int width, int height) {
 TEST(ImageBlock, RowUnpackingMatchesThePixelByPixelReading) {
     using Decode = void (*)(std::span<const uint8_t>, int, int, uint8_t*, size_t);
     const Decode ways[] = {DecodeBlockRows, DecodeBlockRowsByTable};
-    const int widths[] = {1,   3,   7,   8,   9,   15,  16,  17,  63,  64,  65, 120,
-                          127, 128, 129, 135, 136, 255, 256, 257, 383, 639, 640};
+    const int widths[] = {1,   3,   7,   8,   9,   15,  16,  17,  63,  64,  65,  120, 127,
+                          128, 129, 135, 136, 255, 256, 257, 383, 511, 512, 513, 639, 640};
     constexpr size_t kGuard = 24;
     constexpr uint8_t kUntouched = 0xEE;
     for (const Decode decode : ways) {
