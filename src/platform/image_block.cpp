@@ -46,6 +46,17 @@ void DecodeRowByTable(const uint8_t* row, size_t planeBytes, int width, uint8_t*
 constexpr size_t kChunkBytes = 16;  // plane bytes of each plane taken together
 constexpr size_t kChunkPixels = 8 * kChunkBytes;
 
+// The bits of high under the mask go up by kShift into low, and the bits of
+// low above the mask's go down into high, each taking the other's place. The
+// 16-bit shifts move no wanted bit across a byte: the mask drops the bits
+// that come over from the neighbouring byte.
+template <int kShift>
+void SwapBits(__m128i& low, __m128i& high, __m128i mask) {
+    const __m128i bits = _mm_and_si128(_mm_xor_si128(_mm_srli_epi16(low, kShift), high), mask);
+    high = _mm_xor_si128(high, bits);
+    low = _mm_xor_si128(low, _mm_slli_epi16(bits, kShift));
+}
+
 // 128 pixels from 16 bytes of each plane: the four planes' bits are
 // transposed into one nibble per pixel, then the nibbles put in pixel order.
 void UnpackChunk(const uint8_t* plane0, const uint8_t* plane1, const uint8_t* plane2, const uint8_t* plane3,
@@ -57,33 +68,22 @@ void UnpackChunk(const uint8_t* plane0, const uint8_t* plane1, const uint8_t* pl
     const __m128i m55 = _mm_set1_epi8(0x55);
     const __m128i m33 = _mm_set1_epi8(0x33);
     const __m128i m0F = _mm_set1_epi8(0x0F);
-    // The 16-bit shifts move no wanted bit across a byte: the masks drop the
-    // bits that come over from the neighbouring byte.
-    // Bit pairs of planes 0 and 1 (and of 2 and 3): in `even`, pair i holds
-    // both planes' bit 2i; in `odd`, their bit 2i + 1.
-    const auto pairEven = [&](__m128i low, __m128i high) {
-        return _mm_or_si128(_mm_and_si128(low, m55), _mm_slli_epi16(_mm_and_si128(high, m55), 1));
-    };
-    const auto pairOdd = [&](__m128i low, __m128i high) {
-        return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(low, 1), m55), _mm_andnot_si128(m55, high));
-    };
-    const __m128i even01 = pairEven(p0, p1);
-    const __m128i odd01 = pairOdd(p0, p1);
-    const __m128i even23 = pairEven(p2, p3);
-    const __m128i odd23 = pairOdd(p2, p3);
-    // Nibbles of all four planes: `low` takes bit pairs 0 and 2 of each,
-    // `high` bit pairs 1 and 3.
-    const auto nibbleLow = [&](__m128i low, __m128i high) {
-        return _mm_or_si128(_mm_and_si128(low, m33), _mm_slli_epi16(_mm_and_si128(high, m33), 2));
-    };
-    const auto nibbleHigh = [&](__m128i low, __m128i high) {
-        return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(low, 2), m33), _mm_andnot_si128(m33, high));
-    };
-    // Plane bit b is pixel 7 - b. Low and high nibble of each byte:
-    const __m128i n74 = nibbleLow(even01, even23);   // pixels 7 and 3
-    const __m128i n52 = nibbleHigh(even01, even23);  // pixels 5 and 1
-    const __m128i n63 = nibbleLow(odd01, odd23);     // pixels 6 and 2
-    const __m128i n41 = nibbleHigh(odd01, odd23);    // pixels 4 and 0
+    // Bit pairs of planes 0 and 1 (and of 2 and 3): in the first of each, pair
+    // i holds both planes' bit 2i; in the second, their bit 2i + 1.
+    __m128i even01 = p0;
+    __m128i odd01 = p1;
+    __m128i even23 = p2;
+    __m128i odd23 = p3;
+    SwapBits<1>(even01, odd01, m55);
+    SwapBits<1>(even23, odd23, m55);
+    // Nibbles of all four planes. Plane bit b is pixel 7 - b; the low and
+    // high nibble of each byte:
+    __m128i n74 = even01;  // pixels 7 and 3
+    __m128i n52 = even23;  // pixels 5 and 1
+    __m128i n63 = odd01;   // pixels 6 and 2
+    __m128i n41 = odd23;   // pixels 4 and 0
+    SwapBits<2>(n74, n52, m33);
+    SwapBits<2>(n63, n41, m33);
     // Per plane byte, four bytes: pixels 4 | 0, 5 | 1, 6 | 2, 7 | 3.
     const __m128i a0 = _mm_unpacklo_epi8(n41, n52);
     const __m128i a1 = _mm_unpackhi_epi8(n41, n52);
@@ -104,6 +104,14 @@ void UnpackChunk(const uint8_t* plane0, const uint8_t* plane1, const uint8_t* pl
 #if defined(__GNUC__) && defined(__x86_64__)
 #define TAVLO_UNPACK_AVX2 1
 
+// SwapBits on 256 bits.
+template <int kShift>
+__attribute__((target("avx2"))) void SwapBits256(__m256i& low, __m256i& high, const __m256i& mask) {
+    const __m256i bits = _mm256_and_si256(_mm256_xor_si256(_mm256_srli_epi16(low, kShift), high), mask);
+    high = _mm256_xor_si256(high, bits);
+    low = _mm256_xor_si256(low, _mm256_slli_epi16(bits, kShift));
+}
+
 // UnpackChunk on two chunks side by side (32 bytes of each plane, 256
 // pixels), for processors with AVX2: each 128-bit lane does what UnpackChunk
 // does for its 16 bytes, and the lanes' pixels are stored 128 apart.
@@ -116,21 +124,18 @@ __attribute__((target("avx2"))) void UnpackDoubleChunk(const uint8_t* plane0, co
     const __m256i m55 = _mm256_set1_epi8(0x55);
     const __m256i m33 = _mm256_set1_epi8(0x33);
     const __m256i m0F = _mm256_set1_epi8(0x0F);
-    // Written out in full: a helper would not share this function's target.
-    const __m256i even01 = _mm256_or_si256(_mm256_and_si256(p0, m55), _mm256_slli_epi16(_mm256_and_si256(p1, m55), 1));
-    const __m256i odd01 =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p0, 1), m55), _mm256_andnot_si256(m55, p1));
-    const __m256i even23 = _mm256_or_si256(_mm256_and_si256(p2, m55), _mm256_slli_epi16(_mm256_and_si256(p3, m55), 1));
-    const __m256i odd23 =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p2, 1), m55), _mm256_andnot_si256(m55, p3));
-    const __m256i n74 =
-        _mm256_or_si256(_mm256_and_si256(even01, m33), _mm256_slli_epi16(_mm256_and_si256(even23, m33), 2));
-    const __m256i n52 =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(even01, 2), m33), _mm256_andnot_si256(m33, even23));
-    const __m256i n63 =
-        _mm256_or_si256(_mm256_and_si256(odd01, m33), _mm256_slli_epi16(_mm256_and_si256(odd23, m33), 2));
-    const __m256i n41 =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(odd01, 2), m33), _mm256_andnot_si256(m33, odd23));
+    __m256i even01 = p0;
+    __m256i odd01 = p1;
+    __m256i even23 = p2;
+    __m256i odd23 = p3;
+    SwapBits256<1>(even01, odd01, m55);
+    SwapBits256<1>(even23, odd23, m55);
+    __m256i n74 = even01;
+    __m256i n52 = even23;
+    __m256i n63 = odd01;
+    __m256i n41 = odd23;
+    SwapBits256<2>(n74, n52, m33);
+    SwapBits256<2>(n63, n41, m33);
     const __m256i a0 = _mm256_unpacklo_epi8(n41, n52);
     const __m256i a1 = _mm256_unpackhi_epi8(n41, n52);
     const __m256i b0 = _mm256_unpacklo_epi8(n63, n74);
