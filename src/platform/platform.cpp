@@ -88,6 +88,9 @@ bool DataFile::open(const char* name) {
     CurrentMachine().opened(name);
     path_ = ResolveDataFile(name);
     file_.reset(std::fopen(path_.c_str(), "rb"));
+    // The program reads a header and then whole blocks: each straight into
+    // its own buffer, not copied through the stream's.
+    if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     return isOpen();
 }
 
