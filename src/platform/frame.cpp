@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "fonts/text.h"
@@ -18,9 +18,56 @@ uint32_t Pixel(uint32_t rgb, PixelFormat format) {
     return 0xFF000000U | ((rgb & 0xFFU) << 16) | (rgb & 0xFF00U) | ((rgb >> 16) & 0xFFU);
 }
 
-// One screen row through the palette, each pixel `scale` times. At scale 1
-// two colour numbers at a time go through a table of colour pairs; at scale
-// 2 each goes through a table of doubled colours.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TAVLO_COMPOSE_SSSE3 1
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+
+// Byte k of each palette colour, for looking up 16 colour numbers at once.
+using ColorBytes = std::array<std::array<uint8_t, 16>, 4>;
+
+// Sixteen colour numbers at a time through the palette's bytes (SSSE3's byte
+// shuffle is a 16-entry table lookup), the four bytes of each pixel then
+// interleaved; at scale 2 each pixel is stored twice. Gives how many colour
+// numbers it did.
+__attribute__((target("ssse3"))) size_t ComposeBySsse3(const ColorBytes& bytes, int scale, const uint8_t* pixels,
+                                                       size_t count, uint32_t* out) {
+    const __m128i table0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[0].data()));
+    const __m128i table1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[1].data()));
+    const __m128i table2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[2].data()));
+    const __m128i table3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[3].data()));
+    size_t x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        const __m128i byte0 = _mm_shuffle_epi8(table0, colors);
+        const __m128i byte1 = _mm_shuffle_epi8(table1, colors);
+        const __m128i byte2 = _mm_shuffle_epi8(table2, colors);
+        const __m128i byte3 = _mm_shuffle_epi8(table3, colors);
+        const __m128i low01 = _mm_unpacklo_epi8(byte0, byte1);
+        const __m128i high01 = _mm_unpackhi_epi8(byte0, byte1);
+        const __m128i low23 = _mm_unpacklo_epi8(byte2, byte3);
+        const __m128i high23 = _mm_unpackhi_epi8(byte2, byte3);
+        const __m128i four[4] = {_mm_unpacklo_epi16(low01, low23), _mm_unpackhi_epi16(low01, low23),
+                                 _mm_unpacklo_epi16(high01, high23), _mm_unpackhi_epi16(high01, high23)};
+        if (scale == 1) {
+            for (size_t i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * i), four[i]);
+        } else {
+            for (size_t i = 0; i < 4; ++i) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * (x + 4 * i)),
+                                 _mm_unpacklo_epi32(four[i], four[i]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * (x + 4 * i) + 4),
+                                 _mm_unpackhi_epi32(four[i], four[i]));
+            }
+        }
+    }
+    return x;
+}
+#endif
+
+// One screen row through the palette, each pixel `scale` times: with SSSE3
+// sixteen at a time; otherwise, at scale 1, two colour numbers at a time
+// through a table of colour pairs, at scale 2 each through a table of
+// doubled colours.
 class RowComposer {
 public:
     RowComposer(const std::array<uint32_t, kPaletteSize>& colors, int scale) : colors_(colors), scale_(scale) {
@@ -30,11 +77,20 @@ public:
         } else if (scale == 2) {
             for (size_t color = 0; color < kPaletteSize; ++color) doubled_[color] = colors[color] * 0x100000001ULL;
         }
+#if defined(TAVLO_COMPOSE_SSSE3)
+        for (size_t byte = 0; byte < bytes_.size(); ++byte) {
+            for (size_t color = 0; color < kPaletteSize; ++color)
+                bytes_[byte][color] = static_cast<uint8_t>(colors[color] >> (8 * byte));
+        }
+#endif
     }
 
     void compose(const uint8_t* pixels, int width, uint32_t* out) const {
         const size_t count = static_cast<size_t>(width);
         size_t x = 0;
+#if defined(TAVLO_COMPOSE_SSSE3)
+        if (kHasSsse3 && (scale_ == 1 || scale_ == 2)) x = ComposeBySsse3(bytes_, scale_, pixels, count, out);
+#endif
         if (scale_ == 1) {
             // Colour numbers are 0 to 15: a | b << 4 is one byte per pair.
             for (; x + 8 <= count; x += 8) {
@@ -68,6 +124,9 @@ private:
     int scale_;
     std::array<uint64_t, 256> pairs_{};
     std::array<uint64_t, kPaletteSize> doubled_{};
+#if defined(TAVLO_COMPOSE_SSSE3)
+    ColorBytes bytes_{};
+#endif
 };
 
 }  // namespace
