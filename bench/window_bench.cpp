@@ -1,7 +1,7 @@
 // SdlVideo::present: the title screen composed at the window's scale and
-// shown, whole (PresentTitleFrame) and after an answer's echo has changed
-// 16 of its rows (PresentEchoFrame). Needs a display (tools/bench starts
-// Xvfb).
+// shown, whole (PresentTitleFrame: its palette changes every frame, so every
+// row is new) and after an answer's echo has changed 16 of its rows
+// (PresentEchoFrame). Needs a display (tools/bench starts Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,19 +35,22 @@ void Present(benchmark::State& state, bool echo) {
     video->present(view);
     uint8_t color = 0;
     for (auto _ : state) {
-        if (echo) screen.fillRect(0, kEchoTop, kScreenWidth, kEchoRows, color++ & 0x0F);
+        if (echo) {
+            screen.fillRect(0, kEchoTop, kScreenWidth, kEchoRows, color++ & 0x0F);
+        } else {
+            screen.setPaletteEntry(0, color++ & 1);
+        }
         video->present(view);
     }
     // The process's one window has SDL's first window number.
     SDL_RendererInfo info{};
     SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
-    state.SetLabel(std::string("renderer ") +
-                   (renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?"));
-    state.SetBytesProcessed(state.iterations() * kFrameBytes);
+    state.SetLabel(renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? std::string("renderer ") + info.name
+                                                                         : "the window's own pixels");
+    state.SetBytesProcessed(state.iterations() * kWindowBytes);
 }
 
-// Much of the work is done by the GL driver's threads and the X server:
-// wall-clock time is what counts.
+// Much of the work is done by the X server: wall-clock time is what counts.
 void PresentTitleFrame(benchmark::State& state) { Present(state, false); }
 void PresentEchoFrame(benchmark::State& state) { Present(state, true); }
 
