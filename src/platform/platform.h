@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace tavlo {
 
@@ -66,7 +67,8 @@ void flushinput();
 int16_t getch();
 
 // ---- Files and buffers ------------------------------------------------------
-// A data file opened as raw bytes, closed when it goes.
+// A data file opened as raw bytes, closed when it goes. Only regular files
+// open: a folder, a FIFO or a device is refused.
 class DataFile {
 public:
     DataFile();
@@ -76,6 +78,9 @@ public:
 
     bool open(const char* name);
     bool isOpen() const;
+    // Why the last open failed, in a few words ("No such file or
+    // directory", "it is a folder").
+    const char* failure() const { return failure_.c_str(); }
     // Bytes read, fewer at the end of the file.
     size_t read(void* destination, size_t count);
     bool seek(uint32_t offset);
@@ -86,6 +91,7 @@ private:
         void operator()(std::FILE* file) const;
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    std::string failure_;
 };
 
 using Buffer = std::unique_ptr<uint8_t[]>;
@@ -101,7 +107,8 @@ int16_t rand();
 // Runs a command line through the command interpreter and waits for it.
 int16_t system(const char* command);
 void delay(uint16_t milliseconds);
-// A line on standard error.
+// A line on standard error; the window also shows it in a message box,
+// which waits to be dismissed.
 void reporterror(const char* line);
 // Ends the program with the code; the display is closed first.
 [[noreturn]] void exit(int16_t code);

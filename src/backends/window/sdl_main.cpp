@@ -11,8 +11,7 @@ constexpr int kNoDisplay = 2;
 
 int main(int /*argc*/, char** /*argv*/) {
     tavlo::SdlLibrary sdl;
-    std::string error =
-        sdl.ok() ? "" : std::string("no display (is DISPLAY or WAYLAND_DISPLAY set?): ") + SDL_GetError();
+    std::string error = sdl.ok() ? "" : tavlo::NoDisplayMessage();
     auto backend = sdl.ok() ? tavlo::SdlBackend::Open(error) : nullptr;
     if (!backend) {
         std::cerr << "tavlo-penka: " << error << '\n';

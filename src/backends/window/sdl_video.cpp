@@ -9,14 +9,59 @@ namespace {
 
 constexpr const char* kWindowTitle = "Tavlo Penka";
 
-// The largest whole factor at which the screen fits the desktop.
-int WindowScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+// The part of the desktop a window may cover: without the panels, or the
+// whole display when that is not known.
+SDL_Rect UsableArea() {
+    SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    return area;
+}
+
+// The window manager's borders around the window: the title bar above,
+// the frame on the other sides. None without a window manager.
+struct Borders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+Borders BordersOf(SDL_Window* window) {
+    Borders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) return {};
+    return borders;
+}
+
+// The largest whole scale at which the screen and the borders fit the
+// area; 0 when not even scale 1 does.
+int WholeScaleIn(const SDL_Rect& area, const Borders& borders) {
+    const int width = area.w - borders.left - borders.right;
+    const int height = area.h - borders.top - borders.bottom;
+    return std::max(0, std::min(width / kScreenWidth, height / kScreenHeight));
 }
 
 }  // namespace
+
+ScreenPlacement PlaceScreen(int outputWidth, int outputHeight, int screenWidth, int screenHeight, bool fullscreen) {
+    ScreenPlacement placement;
+    placement.wholeScale = std::max(1, std::min(outputWidth / screenWidth, outputHeight / screenHeight));
+    placement.wholeWidth = screenWidth * placement.wholeScale;
+    placement.wholeHeight = screenHeight * placement.wholeScale;
+    int width = placement.wholeWidth;
+    int height = placement.wholeHeight;
+    if (fullscreen) {
+        // The largest rectangle of the screen's shape in the display.
+        if (outputWidth * screenHeight <= outputHeight * screenWidth) {
+            width = outputWidth;
+            height = outputWidth * screenHeight / screenWidth;
+        } else {
+            height = outputHeight;
+            width = outputHeight * screenWidth / screenHeight;
+        }
+    }
+    placement.shown = {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    return placement;
+}
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
     // SDL's own software renderer: the screen is small, and an OpenGL
@@ -25,21 +70,53 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<SdlVideo>();
-    const int scale = WindowScale();
+    // A first guess, before the window manager's borders are known.
+    const int scale = std::max(1, WholeScaleIn(UsableArea(), {}));
     video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE));
     if (!video->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetWindowMinimumSize(video->window_.get(), kScreenWidth, kScreenHeight);
     video->renderer_.reset(SDL_CreateRenderer(video->window_.get(), -1, 0));
     if (!video->renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_RenderSetIntegerScale(video->renderer_.get(), SDL_TRUE);
+    video->fitToDesktop();
     return video;
+}
+
+void SdlVideo::fitToDesktop() {
+    const SDL_Rect area = UsableArea();
+    const Borders borders = BordersOf(window_.get());
+    const int scale = WholeScaleIn(area, borders);
+    if (scale == 0) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    const int width = kScreenWidth * scale;
+    const int height = kScreenHeight * scale;
+    SDL_SetWindowSize(window_.get(), width, height);
+    // SDL places the window by its inside; the borders go round it.
+    const int left = area.x + borders.left + (area.w - borders.left - borders.right - width) / 2;
+    const int top = area.y + borders.top + (area.h - borders.top - borders.bottom - height) / 2;
+    SDL_SetWindowPosition(window_.get(), left, top);
+}
+
+void SdlVideo::keepMinimumSize() {
+    if (fullscreen()) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    if (width < kScreenWidth || height < kScreenHeight) {
+        SDL_SetWindowSize(window_.get(), std::max(width, kScreenWidth), std::max(height, kScreenHeight));
+    }
+}
+
+bool SdlVideo::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 bool SdlVideo::matchTexture(int width, int height) {
@@ -48,8 +125,19 @@ bool SdlVideo::matchTexture(int width, int height) {
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
     textureWidth_ = width;
     textureHeight_ = height;
-    SDL_RenderSetLogicalSize(renderer_.get(), width, height);
-    return texture_ != nullptr;
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    return true;
+}
+
+SDL_Texture* SdlVideo::wholeScaleTarget(int width, int height) {
+    if (wholeScale_ && width == wholeScaleWidth_ && height == wholeScaleHeight_) return wholeScale_.get();
+    wholeScale_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    wholeScaleWidth_ = width;
+    wholeScaleHeight_ = height;
+    if (wholeScale_) SDL_SetTextureScaleMode(wholeScale_.get(), SDL_ScaleModeLinear);
+    return wholeScale_.get();
 }
 
 void SdlVideo::present(const View& view) {
@@ -60,15 +148,32 @@ void SdlVideo::present(const View& view) {
 }
 
 void SdlVideo::repaint() {
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    if (texture_) SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_.get());
+    SDL_Renderer* renderer = renderer_.get();
+    ScreenPlacement placement;
+    SDL_Texture* picture = texture_.get();
+    if (picture) {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        placement = PlaceScreen(outputWidth, outputHeight, textureWidth_, textureHeight_, fullscreen());
+        // The whole-scale picture first, with nearest filtering; it is then
+        // stretched with linear filtering.
+        SDL_Texture* target =
+            placement.smoothed() ? wholeScaleTarget(placement.wholeWidth, placement.wholeHeight) : nullptr;
+        if (target && SDL_SetRenderTarget(renderer, target) == 0) {
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            picture = target;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (picture) SDL_RenderCopy(renderer, picture, nullptr, &placement.shown);
+    SDL_RenderPresent(renderer);
 }
 
 void SdlVideo::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_.get(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     repaint();
 }
 

@@ -67,7 +67,7 @@ PictureHeader DecodePictureHeader(const uint8_t (&bytes)[kPictureHeaderSize]) {
 
 void ShowBGI() {
     DataFile file;
-    if (!file.open(picFile)) BadPicture("the file cannot be opened");
+    if (!file.open(picFile)) BadPicture((std::string("the file cannot be opened: ") + file.failure()).c_str());
     uint8_t headerBytes[kPictureHeaderSize];
     if (file.read(headerBytes, sizeof headerBytes) != sizeof headerBytes)
         BadPicture("the file is shorter than its header");

@@ -1,0 +1,104 @@
+// Opening data files: only regular files open, at once and whatever else
+// stands in their place, and a failure says what is wrong with the file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform.h"
+#include "scripted_backend.h"
+
+namespace tavlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MachineFixture;
+
+class Folder {
+public:
+    Folder() {
+        std::string name = (fs::temp_directory_path() / "tavlo-data-file-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::permissions(path_ / "picture.bgi", fs::perms::owner_all, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+struct Stand {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* failure;
+};
+
+TEST(DataFile, RefusesWhatIsNotARegularFileAndSaysWhy) {
+    const Stand stands[] = {
+        {"nothing", [](const fs::path&) {}, "No such file or directory"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder, not a file"},
+        {"a FIFO with no writer", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "it is a device, not a regular file"},
+        {"a link to nothing", [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone.bgi", file); },
+         "it is a symbolic link to a missing file"},
+        {"a link to itself", [](const fs::path& file) { fs::create_symlink(file, file); },
+         "Too many levels of symbolic links"},
+    };
+    for (const Stand& stand : stands) {
+        SCOPED_TRACE(stand.name);
+        const Folder folder;
+        const fs::path file = folder / "picture.bgi";
+        stand.make(file);
+        MachineFixture machine;
+        DataFile data;
+        EXPECT_FALSE(data.open(file.c_str()));
+        EXPECT_FALSE(data.isOpen());
+        EXPECT_STREQ(data.failure(), stand.failure);
+    }
+}
+
+TEST(DataFile, AFileThatCannotBeReadSaysPermissionDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const Folder folder;
+    const fs::path file = folder / "picture.bgi";
+    std::ofstream(file) << "bytes";
+    fs::permissions(file, fs::perms::none);
+    MachineFixture machine;
+    DataFile data;
+    EXPECT_FALSE(data.open(file.c_str()));
+    EXPECT_STREQ(data.failure(), "Permission denied");
+}
+
+TEST(DataFile, AFileAndALinkToItOpenAndReadTheirBytes) {
+    const Folder folder;
+    std::ofstream(folder / "coin.bgi") << "coin";
+    fs::create_symlink(folder / "coin.bgi", folder / "picture.bgi");
+    for (const char* name : {"coin.bgi", "picture.bgi"}) {
+        SCOPED_TRACE(name);
+        MachineFixture machine;
+        DataFile data;
+        ASSERT_TRUE(data.open((folder / name).c_str()));
+        char bytes[8] = {};
+        EXPECT_EQ(data.read(bytes, sizeof bytes), 4U);
+        EXPECT_STREQ(bytes, "coin");
+        EXPECT_STREQ(data.failure(), "");
+    }
+}
+
+}  // namespace
+}  // namespace tavlo
