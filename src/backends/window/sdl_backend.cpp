@@ -81,16 +81,18 @@ SdlLibrary::SdlLibrary() {
 std::string NoDisplayMessage() {
     const std::string asked = EnvironmentValue("SDL_VIDEODRIVER");
     const std::string said = SDL_GetError();
-    const std::string because = said.empty() ? "" : ": " + said;
+    const std::string because = said.empty() ? "" : " (SDL: " + said + ")";
+    const std::string x = EnvironmentValue("DISPLAY");
+    const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
     if (!asked.empty()) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver != nullptr && ShowsNothing(driver)) {
             return "no display: SDL_VIDEODRIVER asks for the video driver '" + asked + "', which shows nothing";
         }
-        return "no display: the video driver '" + asked + "' that SDL_VIDEODRIVER asks for cannot be used" + because;
+        const std::string where = x.empty() ? "" : " with DISPLAY " + x;
+        return "no display: the video driver '" + asked + "' that SDL_VIDEODRIVER asks for cannot be used" + where +
+               because;
     }
-    const std::string x = EnvironmentValue("DISPLAY");
-    const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
     if (x.empty() && wayland.empty()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" + because;
     std::string tried;
     if (!x.empty()) tried = "the X display '" + x + "'";

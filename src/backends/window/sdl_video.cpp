@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame.h"
+#include "sdl_desktop.h"
 
 namespace tavlo {
 namespace {
@@ -26,9 +27,29 @@ struct Borders {
     int right = 0;
 };
 
+bool operator==(const Borders& a, const Borders& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// How long a window manager may take to frame a new window.
+constexpr uint32_t kFramingLimitMs = 1000;
+constexpr uint32_t kFramingPollMs = 10;
+
+// The borders once the window manager has framed the window; none without
+// a window manager.
 Borders BordersOf(SDL_Window* window) {
+    if (!WindowManagerRuns(window)) return {};
     Borders borders;
-    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) return {};
+    const uint32_t start = SDL_GetTicks();
+    do {
+        // SDL learns of the frame from an event about the window.
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
+            return {};
+        }
+        if (!(borders == Borders{})) return borders;
+        SDL_Delay(kFramingPollMs);
+    } while (SDL_GetTicks() - start < kFramingLimitMs);
     return borders;
 }
 
@@ -92,17 +113,47 @@ void SdlVideo::fitToDesktop() {
     const SDL_Rect area = UsableArea();
     const Borders borders = BordersOf(window_.get());
     const int scale = WholeScaleIn(area, borders);
+    const int width = kScreenWidth * std::max(scale, 1);
+    const int height = kScreenHeight * std::max(scale, 1);
+    // SDL places the window by its inside; the borders go round it.
+    const int left = area.x + borders.left + std::max(0, area.w - borders.left - borders.right - width) / 2;
+    const int top = area.y + borders.top + std::max(0, area.h - borders.top - borders.bottom - height) / 2;
+    windowed_ = {left, top, width, height};
     if (scale == 0) {
+        enterFullscreen();
+        return;
+    }
+    SDL_SetWindowSize(window_.get(), width, height);
+    SDL_SetWindowPosition(window_.get(), left, top);
+}
+
+// With a window manager, SDL asks it for full screen. Without one nobody
+// would act on that (SDL would draw for the display's size in a window that
+// keeps its own), so the window itself is moved and sized to the display.
+void SdlVideo::enterFullscreen() {
+    if (WindowManagerRuns(window_.get())) {
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
-    const int width = kScreenWidth * scale;
-    const int height = kScreenHeight * scale;
-    SDL_SetWindowSize(window_.get(), width, height);
-    // SDL places the window by its inside; the borders go round it.
-    const int left = area.x + borders.left + (area.w - borders.left - borders.right - width) / 2;
-    const int top = area.y + borders.top + (area.h - borders.top - borders.bottom - height) / 2;
-    SDL_SetWindowPosition(window_.get(), left, top);
+    SDL_Rect display{0, 0, kScreenWidth, kScreenHeight};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+    if (!coversDisplay_) {
+        SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    }
+    coversDisplay_ = true;
+    SDL_SetWindowPosition(window_.get(), display.x, display.y);
+    SDL_SetWindowSize(window_.get(), display.w, display.h);
+}
+
+void SdlVideo::leaveFullscreen() {
+    if (!coversDisplay_) {
+        SDL_SetWindowFullscreen(window_.get(), 0);
+        return;
+    }
+    coversDisplay_ = false;
+    SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
 }
 
 void SdlVideo::keepMinimumSize() {
@@ -116,7 +167,8 @@ void SdlVideo::keepMinimumSize() {
 }
 
 bool SdlVideo::fullscreen() const {
-    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return coversDisplay_ ||
+           (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 bool SdlVideo::matchTexture(int width, int height) {
@@ -173,7 +225,11 @@ void SdlVideo::repaint() {
 }
 
 void SdlVideo::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_.get(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen()) {
+        leaveFullscreen();
+    } else {
+        enterFullscreen();
+    }
     repaint();
 }
 

@@ -58,6 +58,8 @@ private:
     // Sizes and places the window in the desktop once it is shown and its
     // borders are known; full screen when even scale 1 does not fit.
     void fitToDesktop();
+    void enterFullscreen();
+    void leaveFullscreen();
     bool fullscreen() const;
     bool matchTexture(int width, int height);
     // The target the whole-scale picture is drawn into before it is
@@ -73,6 +75,10 @@ private:
     int wholeScaleWidth_ = 0;
     int wholeScaleHeight_ = 0;
     std::vector<uint32_t> rgb_;
+    // Full screen made by sizing the window to the display, and the window
+    // it goes back to.
+    bool coversDisplay_ = false;
+    SDL_Rect windowed_{};
 };
 
 }  // namespace tavlo

@@ -102,6 +102,9 @@ Subprocess::Subprocess(const ProcessSetup& setup) {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
+        // As from a terminal, whatever the test was started from ignores.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
         const bool ready = Redirect(STDIN_FILENO, input.c_str(), O_RDONLY) &&
                            Redirect(STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
                            Redirect(STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&

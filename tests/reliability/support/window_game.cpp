@@ -67,7 +67,16 @@ void WindowGame::requestClose() {
     if (window_) x_.requestClose(*window_);
 }
 
+bool WindowGame::closeMessageBox(std::chrono::milliseconds limit) {
+    if (!x_.connected()) return false;
+    const auto box = x_.waitForWindowNamed("Tavlo Penka cannot go on", limit);
+    if (box) x_.requestClose(*box);
+    return box.has_value();
+}
+
 void WindowGame::terminate() const { game_->sendSignal(SIGTERM); }
+
+void WindowGame::signal(int number) const { game_->sendSignal(number); }
 
 std::string WindowGame::errors() const { return ReadTextFile(folder_ / "errors"); }
 

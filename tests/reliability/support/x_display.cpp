@@ -116,6 +116,49 @@ std::optional<unsigned long> XConnection::findWindow(pid_t pid) {
     return found;
 }
 
+// WM_NAME in whatever encoding the client gave it (SDL's message box gives
+// UTF-8, which XFetchName does not return).
+std::string XConnection::nameOf(unsigned long window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display_, window, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &count, &after,
+                           &value) == Success &&
+        value != nullptr && format == 8) {
+        name.assign(reinterpret_cast<const char*>(value), count);
+    }
+    if (value) XFree(value);
+    return name;
+}
+
+std::optional<unsigned long> XConnection::findWindowNamed(const std::string& title) {
+    const IgnoredXErrors ignored(display_);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<unsigned long> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        const bool viewable =
+            XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable;
+        if (viewable && nameOf(children[i]) == title) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::optional<unsigned long> XConnection::waitForWindowNamed(const std::string& title,
+                                                             std::chrono::milliseconds limit) {
+    std::optional<unsigned long> window;
+    WaitUntil([&] { return (window = findWindowNamed(title)).has_value(); }, limit);
+    return window;
+}
+
 std::string XConnection::describeWindows() {
     if (!display_) return "not connected";
     const IgnoredXErrors ignored(display_);

@@ -37,12 +37,17 @@ public:
     bool connected() const { return display_ != nullptr; }
     // The top-level window of the process, once it appears within `limit`.
     std::optional<unsigned long> waitForWindow(pid_t pid, std::chrono::milliseconds limit);
+    // A mapped top-level window with this title, once one appears within
+    // `limit`.
+    std::optional<unsigned long> waitForWindowNamed(const std::string& title, std::chrono::milliseconds limit);
     std::string describeWindows();
     // Sends WM_DELETE_WINDOW.
     void requestClose(unsigned long window);
 
 private:
     std::optional<unsigned long> findWindow(pid_t pid);
+    std::optional<unsigned long> findWindowNamed(const std::string& title);
+    std::string nameOf(unsigned long window);
     std::optional<long> processOf(unsigned long window);
 
     _XDisplay* display_ = nullptr;
