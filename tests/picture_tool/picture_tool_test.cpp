@@ -1,4 +1,5 @@
 // Runs the real tavlo-picture binary on fixtures in a scratch folder.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,6 +256,12 @@ protected:
         std::ofstream(file("cut.bgi"), std::ios::binary)
             .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
         writeText("out.old", "earlier output\n");
+        ASSERT_EQ(::mkfifo(file("pipe.bgi").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", file("zero.bgi"));
+        // One byte more than a header and five of the largest strips, and
+        // sparse: no disk space taken.
+        writePicture("huge.bgi", Picture{2, 2, {1, 2, 3, 4}, kMoneyPalette});
+        fs::resize_file(file("huge.bgi"), 27 + 5 * 65535 + 1);
     }
 
     std::vector<std::string> resolved(const std::vector<std::string>& args) const {
@@ -296,6 +303,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frompng_keeps_old_output", {"frompng", "@cut.png", "@out.old"}, "cut.png: "},
         FailureCase{"topng_missing_input", {"topng", "@absent.bgi", "@x.png"}, "absent.bgi: No such file"},
         FailureCase{"topng_input_is_folder", {"topng", "@", "@x.png"}, "is a folder"},
+        FailureCase{
+            "topng_input_is_fifo", {"topng", "@pipe.bgi", "@x.png"}, "pipe.bgi: is not a regular file (a FIFO)"},
+        FailureCase{
+            "topng_input_is_dev_zero", {"topng", "@zero.bgi", "@x.png"}, "zero.bgi: is not a regular file (a device)"},
+        FailureCase{"topng_input_larger_than_any_picture",
+                    {"topng", "@huge.bgi", "@x.png"},
+                    "huge.bgi: is 327703 bytes, more than any picture file can be (327702)"},
+        FailureCase{"frompng_cut_png_says_so", {"frompng", "@cut.png", "@x.bgi"}, "cut.png: the file is cut short"},
         FailureCase{"topng_not_picture", {"topng", "@text.bgi", "@x.png"}, "text.bgi: "},
         FailureCase{"topng_cut_picture", {"topng", "@cut.bgi", "@x.png"}, "cut.bgi: the image block needs 14 bytes"},
         FailureCase{"topng_keeps_old_output", {"topng", "@cut.bgi", "@out.old"}, "cut.bgi: "},
