@@ -62,7 +62,11 @@ GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, c
 window_driver::WindowId GameInWindow::window() {
     if (window_ != 0 && x_.exists(window_)) return window_;
     const auto window = x_.waitForWindow(kTitle, kWindowTimeout, game_->pid());
-    if (!window) throw std::runtime_error("the game's window did not appear");
+    if (!window) {
+        const auto ended = game_->waitForExit(0ms);
+        throw std::runtime_error("the game's window did not appear; the game " +
+                                 (ended ? "ended with " + std::to_string(*ended) : std::string("still runs")));
+    }
     window_ = *window;
     return window_;
 }
@@ -70,6 +74,20 @@ window_driver::WindowId GameInWindow::window() {
 window_driver::Difference GameInWindow::waitUntilShows(const window_driver::RgbImage& screen,
                                                        std::chrono::milliseconds timeout, const std::string& label,
                                                        std::optional<Size> windowSize) {
+    return waitUntil(window_driver::CompareWindowWithScreen, screen, timeout, label, windowSize);
+}
+
+window_driver::Difference GameInWindow::waitUntilShowsFullScreen(const window_driver::RgbImage& screen,
+                                                                 std::chrono::milliseconds timeout,
+                                                                 const std::string& label) {
+    const window_driver::Region display = x_.displaySize();
+    return waitUntil(window_driver::CompareFullScreenWithScreen, screen, timeout, label,
+                     Size{display.width, display.height});
+}
+
+window_driver::Difference GameInWindow::waitUntil(Comparison compare, const window_driver::RgbImage& screen,
+                                                  std::chrono::milliseconds timeout, const std::string& label,
+                                                  std::optional<Size> windowSize) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     window_driver::Difference difference{0, 0, 1};
     std::optional<window_driver::RgbImage> seen;
@@ -77,7 +95,7 @@ window_driver::Difference GameInWindow::waitUntilShows(const window_driver::RgbI
         if (auto capture = x_.capture(window())) {
             const bool sized =
                 !windowSize || (capture->width == windowSize->width && capture->height == windowSize->height);
-            difference = sized ? window_driver::CompareWindowWithScreen(*capture, screen)
+            difference = sized ? compare(*capture, screen)
                                : window_driver::Difference{capture->width, capture->height, capture->pixels.size()};
             if (difference.none()) return difference;
             seen = std::move(capture);
@@ -120,6 +138,8 @@ void GameInWindow::type(const std::string& keys) {
     }
     typeText();
 }
+
+void GameInWindow::press(const std::string& key) { xdotool({"key", "--window", std::to_string(window()), key}); }
 
 void GameInWindow::moveAndResize(Size size) {
     const std::string window = std::to_string(this->window());

@@ -35,9 +35,17 @@ public:
     // `label`-screen.png.
     window_driver::Difference waitUntilShows(const window_driver::RgbImage& screen, std::chrono::milliseconds timeout,
                                              const std::string& label, std::optional<Size> windowSize = {});
+    // The same, for a window in full screen (see CompareFullScreenWithScreen).
+    window_driver::Difference waitUntilShowsFullScreen(const window_driver::RgbImage& screen,
+                                                       std::chrono::milliseconds timeout, const std::string& label);
     // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
     void type(const std::string& keys);
+    // One key or chord as xdotool names it ("F11", "alt+Return").
+    void press(const std::string& key);
     void moveAndResize(Size size);
+    // Where the window lies on the display, and its window manager's frame.
+    std::optional<window_driver::Region> onDisplay() { return x_.onDisplay(window()); }
+    window_driver::Frame frame() { return x_.frameOf(window()); }
     void terminate() { game_->signal(SIGTERM); }
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }
 
@@ -47,6 +55,11 @@ public:
     std::vector<std::string> soundsPlayed() const;
 
 private:
+    using Comparison = window_driver::Difference (*)(const window_driver::RgbImage& window,
+                                                     const window_driver::RgbImage& screen);
+    window_driver::Difference waitUntil(Comparison compare, const window_driver::RgbImage& screen,
+                                        std::chrono::milliseconds timeout, const std::string& label,
+                                        std::optional<Size> windowSize);
     window_driver::WindowId window();
     void xdotool(const std::vector<std::string>& arguments);
 
