@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -72,16 +73,32 @@ TEST(DataFile, RefusesWhatIsNotARegularFileAndSaysWhy) {
     }
 }
 
+// Whether opening the file gives that failure. Root reads every file, so
+// as root the open is tried by a child that has become nobody.
+bool FailsToOpenWith(const fs::path& file, const char* failure) {
+    const auto check = [&] {
+        MachineFixture machine;
+        DataFile data;
+        return !data.open(file.c_str()) && std::string(data.failure()) == failure;
+    };
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool nobody = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(nobody && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(DataFile, AFileThatCannotBeReadSaysPermissionDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const Folder folder;
     const fs::path file = folder / "picture.bgi";
+    fs::permissions(file.parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     std::ofstream(file) << "bytes";
     fs::permissions(file, fs::perms::none);
-    MachineFixture machine;
-    DataFile data;
-    EXPECT_FALSE(data.open(file.c_str()));
-    EXPECT_STREQ(data.failure(), "Permission denied");
+    EXPECT_TRUE(FailsToOpenWith(file, "Permission denied"));
 }
 
 TEST(DataFile, AFileAndALinkToItOpenAndReadTheirBytes) {
