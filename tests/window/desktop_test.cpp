@@ -56,7 +56,7 @@ protected:
 
     // A desktop of the size, with the window manager when the test has one,
     // and the game on it.
-    void startOn(Size display) {
+    void startOn(Size display, const fs::path& dataFolder = TAVLO_DATA_DIR) {
         game_.reset();
         manager_.reset();
         window_driver::XvfbOptions options;
@@ -68,7 +68,7 @@ protected:
         if (managed()) manager_ = std::make_unique<window_driver::WindowManager>(xvfb_->display(), folder_);
         const fs::path runFolder = folder_ / Named(display);
         fs::create_directories(runFolder);
-        game_ = std::make_unique<GameInWindow>(xvfb_->display(), runFolder, kStartTimeText);
+        game_ = std::make_unique<GameInWindow>(xvfb_->display(), runFolder, kStartTimeText, dataFolder);
     }
 
     fs::path folder_;
@@ -146,6 +146,26 @@ TEST_P(WindowOnDesktop, GoesToFullScreenFillingTheDisplayAndBack) {
             EXPECT_TRUE(back.none()) << step << ": " << back.describe();
         }
     }
+}
+
+// The title screen draws loonie.bgi: without it the game shows why in a
+// box over its window, framed like any other where there is a window
+// manager, and ends once the box is dismissed with Enter.
+TEST_P(WindowOnDesktop, APictureFaultIsShownInAMessageBoxThatEnterDismisses) {
+    const fs::path data = folder_ / "data";
+    fs::copy(TAVLO_DATA_DIR, data);
+    fs::remove(data / "loonie.bgi");
+    startOn({1280, 1024}, data);
+    window_driver::XDisplay x(xvfb_->display());
+    const auto box = x.waitForWindow("Tavlo Penka cannot go on", kScreenTimeout);
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_TRUE(game_->running()) << "the game did not wait for its box";
+    if (managed()) {
+        EXPECT_GT(x.frameOf(*box).top, 0) << "the box has no title bar";
+    }
+    constexpr unsigned long kReturnKeysym = 0xFF0D;
+    x.sendKey(*box, kReturnKeysym);
+    EXPECT_EQ(game_->waitForExit(kScreenTimeout), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowOnDesktop, ::testing::Values(false, true),

@@ -19,7 +19,8 @@ constexpr auto kWindowTimeout = 20s;
 constexpr auto kToolTimeout = 20s;
 constexpr const char* kTitle = "Tavlo Penka";
 
-std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime) {
+std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& folder, const std::string& startTime,
+                                   const fs::path& dataFolder) {
     ProcessOptions game;
     game.argv = {TAVLO_GAME};
     game.environment = {
@@ -45,15 +46,16 @@ std::unique_ptr<Process> StartGame(const std::string& display, const fs::path& f
         if (std::getenv(name) != nullptr)
             game.environment.push_back(std::string(name) + "=" + window_driver::EnvironmentValue(name));
     }
-    game.workingDir = TAVLO_DATA_DIR;
+    game.workingDir = dataFolder;
     game.outputFile = folder / "game-output";
     return std::make_unique<Process>(game);
 }
 
 }  // namespace
 
-GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime)
-    : display_(display), folder_(folder), game_(StartGame(display, folder, startTime)), x_(display) {
+GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, const std::string& startTime,
+                           const fs::path& dataFolder)
+    : display_(display), folder_(folder), game_(StartGame(display, folder, startTime, dataFolder)), x_(display) {
     window();
 }
 

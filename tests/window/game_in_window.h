@@ -21,7 +21,9 @@ namespace tavlo::window_test {
 class GameInWindow {
 public:
     // Throws std::runtime_error when the game's window does not appear.
-    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime);
+    // The game runs in the build's data folder unless another is given.
+    GameInWindow(const std::string& display, const std::filesystem::path& folder, const std::string& startTime,
+                 const std::filesystem::path& dataFolder = TAVLO_DATA_DIR);
 
     struct Size {
         int width;
@@ -47,6 +49,7 @@ public:
     std::optional<window_driver::Region> onDisplay() { return x_.onDisplay(window()); }
     window_driver::Frame frame() { return x_.frameOf(window()); }
     void terminate() { game_->signal(SIGTERM); }
+    bool running() { return game_->running(); }
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }
 
     // Processor time the game has used, in clock ticks.
