@@ -96,7 +96,7 @@ std::string NoDisplayMessage() {
     if (x.empty() && wayland.empty()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" + because;
     std::string tried;
     if (!x.empty()) tried = "the X display '" + x + "'";
-    if (!wayland.empty()) tried += std::string(tried.empty() ? "" : " nor ") + "the Wayland display '" + wayland + "'";
+    if (!wayland.empty()) tried += std::string(tried.empty() ? "" : " or ") + "the Wayland display '" + wayland + "'";
     return "no display: cannot reach " + tried + because;
 }
 

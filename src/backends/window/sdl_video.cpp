@@ -113,16 +113,15 @@ void SdlVideo::fitToDesktop() {
     const SDL_Rect area = UsableArea();
     const Borders borders = BordersOf(window_.get());
     const int scale = WholeScaleIn(area, borders);
-    const int width = kScreenWidth * std::max(scale, 1);
-    const int height = kScreenHeight * std::max(scale, 1);
-    // SDL places the window by its inside; the borders go round it.
-    const int left = area.x + borders.left + std::max(0, area.w - borders.left - borders.right - width) / 2;
-    const int top = area.y + borders.top + std::max(0, area.h - borders.top - borders.bottom - height) / 2;
-    windowed_ = {left, top, width, height};
     if (scale == 0) {
         enterFullscreen();
         return;
     }
+    const int width = kScreenWidth * scale;
+    const int height = kScreenHeight * scale;
+    // SDL places the window by its inside; the borders go round it.
+    const int left = area.x + borders.left + (area.w - borders.left - borders.right - width) / 2;
+    const int top = area.y + borders.top + (area.h - borders.top - borders.bottom - height) / 2;
     SDL_SetWindowSize(window_.get(), width, height);
     SDL_SetWindowPosition(window_.get(), left, top);
 }
