@@ -6,13 +6,11 @@
 
 #include "screen_in_window.h"
 
-extern char** environ;
-
 namespace tavlo::bench {
 namespace {
 
 using namespace std::chrono_literals;
-namespace wd = window_driver;
+namespace wd = testing;
 
 constexpr const char* kTitle = "Tavlo Penka";
 constexpr int kScreenWidth = 640;
@@ -20,19 +18,11 @@ constexpr int kScreenHeight = 480;
 constexpr int kBandTopRow = 440;
 constexpr auto kTimeout = 20s;
 
-std::vector<std::string> InheritedEnvironment(const std::string& display) {
-    std::vector<std::string> environment{"DISPLAY=" + display};
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::string(*entry).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*entry);
-    }
-    return environment;
-}
-
 std::unique_ptr<wd::Process> StartGame(const ProbeOptions& options) {
-    wd::ProcessOptions game;
-    game.argv = {options.game.string()};
-    game.environment = InheritedEnvironment(options.display);
-    game.workingDir = options.dataDir;
+    wd::ProcessSetup game;
+    game.arguments = {options.game.string()};
+    game.setEnvironment = {{"DISPLAY", options.display}};
+    game.folder = options.dataDir;
     return std::make_unique<wd::Process>(game);
 }
 

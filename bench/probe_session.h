@@ -33,9 +33,9 @@ public:
     Clock::time_point started() const { return started_; }
     // Waits for the window, then until its band is the screen's band; when
     // that was seen, or nothing after the timeout.
-    std::optional<Clock::time_point> waitForBandOf(const window_driver::RgbImage& screen, Clock::duration timeout);
+    std::optional<Clock::time_point> waitForBandOf(const testing::RgbImage& screen, Clock::duration timeout);
     // Whether the whole window shows the screen now.
-    bool shows(const window_driver::RgbImage& screen);
+    bool shows(const testing::RgbImage& screen);
     // Sends the key and returns how long the band took to change.
     std::optional<Milliseconds> keyToChange(unsigned long keysym, Clock::duration timeout);
     // Waits until the band has stayed the same for `quiet`.
@@ -44,14 +44,14 @@ public:
 
 private:
     bool findWindow(Clock::time_point deadline);
-    std::optional<window_driver::RgbImage> band();
+    std::optional<testing::RgbImage> band();
 
     Clock::time_point started_;
-    std::unique_ptr<window_driver::Process> game_;
-    window_driver::XDisplay x_;
-    window_driver::WindowId window_ = 0;
-    window_driver::Region windowSize_;
-    window_driver::Region band_;
+    std::unique_ptr<testing::Process> game_;
+    testing::XDisplay x_;
+    testing::WindowId window_ = 0;
+    testing::Region windowSize_;
+    testing::Region band_;
 };
 
 // "median 12.3 ms (min 10.1, max 15.0, 20 runs)"

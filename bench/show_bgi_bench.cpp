@@ -114,7 +114,7 @@ void DrawEightAtATime(const std::string& path, std::vector<uint8_t>& screen) {
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
     const auto header = picture::DecodeHeader(bytes);
-    const int strips = header.lastRow > picture::kLastSingleBlockRow ? picture::kStripCount : 1;
+    const int strips = header.lastRow > kLastSingleBlockRow ? kStripCount : 1;
     const uint8_t* block = bytes.data() + header.dataOffset;
     for (int strip = 0, top = 0; strip < strips; ++strip) {
         const int width = (block[0] | (block[1] << 8)) + 1;

@@ -33,7 +33,7 @@ using tavlo::bench::Milliseconds;
 using tavlo::bench::ProbeOptions;
 using tavlo::bench::ProbeSession;
 using tavlo::bench::Summary;
-namespace wd = tavlo::window_driver;
+namespace wd = tavlo::testing;
 
 constexpr auto kTimeout = 20s;
 constexpr int kUsage = 2;

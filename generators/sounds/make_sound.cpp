@@ -11,13 +11,13 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: make_sound NAME OUTPUT.wav\n";
         return 2;
     }
-    const auto sound = tavlo::sounds::sound_named(argv[1]);
+    const auto sound = tavlo::sounds::SoundNamed(argv[1]);
     if (!sound) {
         std::cerr << "make_sound: no sound named " << argv[1] << '\n';
         return 1;
     }
     try {
-        tavlo::sounds::write_mono_pcm16_wav(argv[2], sound->sample_rate, sound->samples);
+        tavlo::sounds::WriteMonoPcm16Wav(argv[2], sound->sampleRate, sound->samples);
     } catch (const std::exception& error) {
         std::cerr << "make_sound: " << error.what() << '\n';
         return 1;

@@ -6,48 +6,48 @@ namespace tavlo::sounds {
 
 namespace {
 
-constexpr int sample_rate = 22050;
+constexpr int kSampleRate = 22050;
 
 struct Note {
-    double start_seconds;
+    double startSeconds;
     double frequency;
-    double ring_seconds;
+    double ringSeconds;
 };
 
 // A cheerful rising C major arpeggio, C5 E5 G5 C6; the top note rings on.
-Track pianorol() {
+Track Pianorol() {
     constexpr std::array<Note, 4> run{{
         {0.0, 523.25, 0.18},
         {0.2, 659.26, 0.18},
         {0.4, 783.99, 0.18},
         {0.6, 1046.50, 0.30},
     }};
-    Track track(sample_rate, 1.0);
+    Track track(kSampleRate, 1.0);
     for (const Note& note : run) {
-        add_piano_note(track, note.start_seconds, note.frequency, note.ring_seconds);
+        AddPianoNote(track, note.startSeconds, note.frequency, note.ringSeconds);
     }
-    fade_out(track, 0.05);
-    normalise_peak(track, 0.7);
+    FadeOut(track, 0.05);
+    NormalisePeak(track, 0.7);
     return track;
 }
 
 // A short low buzz that sags a little in pitch, like a disappointed "uh-uh".
-Track error_buzz() {
+Track ErrorBuzz() {
     constexpr double seconds = 0.5;
-    Track track(sample_rate, seconds);
-    add_buzz(track, 0.0, seconds, 140.0, 115.0);
-    normalise_peak(track, 0.5);
+    Track track(kSampleRate, seconds);
+    AddBuzz(track, 0.0, seconds, 140.0, 115.0);
+    NormalisePeak(track, 0.5);
     return track;
 }
 
 }  // namespace
 
-std::optional<Track> sound_named(std::string_view name) {
+std::optional<Track> SoundNamed(std::string_view name) {
     if (name == "pianorol") {
-        return pianorol();
+        return Pianorol();
     }
     if (name == "error") {
-        return error_buzz();
+        return ErrorBuzz();
     }
     return std::nullopt;
 }

@@ -9,6 +9,6 @@ namespace tavlo::sounds {
 
 // The game's sounds, by the name of the file they are written to (without
 // ".wav"): "pianorol" after a right answer, "error" after a wrong one.
-std::optional<Track> sound_named(std::string_view name);
+std::optional<Track> SoundNamed(std::string_view name);
 
 }  // namespace tavlo::sounds

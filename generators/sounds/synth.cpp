@@ -8,87 +8,86 @@ namespace tavlo::sounds {
 
 namespace {
 
-constexpr double two_pi = 2.0 * std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Harmonics stop a little below the Nyquist frequency.
-constexpr double highest_partial_share_of_rate = 0.45;
+constexpr double kHighestPartialShareOfRate = 0.45;
 
-constexpr int piano_partials = 6;
-constexpr double piano_attack_seconds = 0.004;
+constexpr int kPianoPartials = 6;
+constexpr double kPianoAttackSeconds = 0.004;
 // Real strings are stiff, so their partials sit slightly above k * f.
-constexpr double piano_inharmonicity = 0.0004;
+constexpr double kPianoInharmonicity = 0.0004;
 
-constexpr double buzz_edge_seconds = 0.03;
+constexpr double kBuzzEdgeSeconds = 0.03;
 
 // 0 at t = 0 rising smoothly to 1 at t = length.
-double smooth_rise(double t, double length) {
+double SmoothRise(double t, double length) {
     if (t >= length) {
         return 1.0;
     }
     return 0.5 - 0.5 * std::cos(std::numbers::pi * t / length);
 }
 
-double partial_frequency(double fundamental, int k) {
-    return k * fundamental * std::sqrt(1.0 + piano_inharmonicity * k * k);
+double PartialFrequency(double fundamental, int k) {
+    return k * fundamental * std::sqrt(1.0 + kPianoInharmonicity * k * k);
 }
 
 }  // namespace
 
 Track::Track(int rate, double seconds)
-    : sample_rate(rate), samples(static_cast<std::size_t>(std::lround(seconds * rate)), 0.0) {}
+    : sampleRate(rate), samples(static_cast<std::size_t>(std::lround(seconds * rate)), 0.0) {}
 
-std::size_t Track::index_at(double seconds) const {
-    return std::min(samples.size(), static_cast<std::size_t>(std::lround(seconds * sample_rate)));
+std::size_t Track::indexAt(double seconds) const {
+    return std::min(samples.size(), static_cast<std::size_t>(std::lround(seconds * sampleRate)));
 }
 
-void add_piano_note(Track& track, double start_seconds, double frequency, double ring_seconds) {
-    const double nyquist_limit = highest_partial_share_of_rate * track.sample_rate;
-    for (std::size_t i = track.index_at(start_seconds); i < track.samples.size(); ++i) {
-        const double t = static_cast<double>(i) / track.sample_rate - start_seconds;
-        const double attack = smooth_rise(t, piano_attack_seconds);
+void AddPianoNote(Track& track, double startSeconds, double frequency, double ringSeconds) {
+    const double nyquistLimit = kHighestPartialShareOfRate * track.sampleRate;
+    for (std::size_t i = track.indexAt(startSeconds); i < track.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / track.sampleRate - startSeconds;
+        const double attack = SmoothRise(t, kPianoAttackSeconds);
         double value = 0.0;
-        for (int k = 1; k <= piano_partials; ++k) {
-            const double f = partial_frequency(frequency, k);
-            if (f >= nyquist_limit) {
+        for (int k = 1; k <= kPianoPartials; ++k) {
+            const double f = PartialFrequency(frequency, k);
+            if (f >= nyquistLimit) {
                 break;
             }
             const double level = 1.0 / (k * k);
-            const double decay = std::exp(-t * (1.0 + 0.6 * (k - 1)) / ring_seconds);
-            value += level * decay * std::sin(two_pi * f * t);
+            const double decay = std::exp(-t * (1.0 + 0.6 * (k - 1)) / ringSeconds);
+            value += level * decay * std::sin(kTwoPi * f * t);
         }
         track.samples[i] += attack * value;
     }
 }
 
-void add_buzz(Track& track, double start_seconds, double length_seconds, double from_hz, double to_hz) {
-    const double nyquist_limit = highest_partial_share_of_rate * track.sample_rate;
-    const std::size_t first = track.index_at(start_seconds);
-    const std::size_t end = track.index_at(start_seconds + length_seconds);
+void AddBuzz(Track& track, double startSeconds, double lengthSeconds, double fromHz, double toHz) {
+    const double nyquistLimit = kHighestPartialShareOfRate * track.sampleRate;
+    const std::size_t first = track.indexAt(startSeconds);
+    const std::size_t end = track.indexAt(startSeconds + lengthSeconds);
     double phase = 0.0;
     for (std::size_t i = first; i < end; ++i) {
-        const double t = static_cast<double>(i - first) / track.sample_rate;
-        const double frequency = from_hz + (to_hz - from_hz) * t / length_seconds;
-        const double envelope = smooth_rise(t, buzz_edge_seconds) * smooth_rise(length_seconds - t, buzz_edge_seconds);
+        const double t = static_cast<double>(i - first) / track.sampleRate;
+        const double frequency = fromHz + (toHz - fromHz) * t / lengthSeconds;
+        const double envelope = SmoothRise(t, kBuzzEdgeSeconds) * SmoothRise(lengthSeconds - t, kBuzzEdgeSeconds);
         double value = 0.0;
-        for (int k = 1; k * frequency < nyquist_limit; ++k) {
+        for (int k = 1; k * frequency < nyquistLimit; ++k) {
             value += std::sin(k * phase) / k;
         }
         track.samples[i] += envelope * value;
-        phase = std::fmod(phase + two_pi * frequency / track.sample_rate, two_pi);
+        phase = std::fmod(phase + kTwoPi * frequency / track.sampleRate, kTwoPi);
     }
 }
 
-void fade_out(Track& track, double seconds) {
+void FadeOut(Track& track, double seconds) {
     const std::size_t count = track.samples.size();
-    const std::size_t fade_start =
-        track.index_at(track.samples.size() / static_cast<double>(track.sample_rate) - seconds);
-    for (std::size_t i = fade_start; i < count; ++i) {
-        const double left = static_cast<double>(count - 1 - i) / track.sample_rate;
-        track.samples[i] *= smooth_rise(left, seconds);
+    const std::size_t fadeStart = track.indexAt(track.samples.size() / static_cast<double>(track.sampleRate) - seconds);
+    for (std::size_t i = fadeStart; i < count; ++i) {
+        const double left = static_cast<double>(count - 1 - i) / track.sampleRate;
+        track.samples[i] *= SmoothRise(left, seconds);
     }
 }
 
-void normalise_peak(Track& track, double peak) {
+void NormalisePeak(Track& track, double peak) {
     double loudest = 0.0;
     for (double sample : track.samples) {
         loudest = std::max(loudest, std::abs(sample));

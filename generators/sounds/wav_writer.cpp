@@ -11,13 +11,13 @@ namespace tavlo::sounds {
 
 namespace {
 
-constexpr std::uint16_t pcm_format = 1;
-constexpr std::uint16_t channels = 1;
-constexpr std::uint16_t bits_per_sample = 16;
-constexpr std::uint16_t bytes_per_frame = channels * bits_per_sample / 8;
-constexpr std::uint32_t fmt_chunk_size = 16;
+constexpr std::uint16_t kPcmFormat = 1;
+constexpr std::uint16_t kChannels = 1;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
+constexpr std::uint32_t kFmtChunkSize = 16;
 // "WAVE" + the fmt chunk with its 8-byte header + the data chunk's header.
-constexpr std::uint32_t riff_overhead = 4 + (8 + fmt_chunk_size) + 8;
+constexpr std::uint32_t kRiffOverhead = 4 + (8 + kFmtChunkSize) + 8;
 
 // WAV fields are little-endian whatever the machine is.
 class LittleEndianBytes {
@@ -36,32 +36,32 @@ private:
     std::vector<char> bytes_;
 };
 
-std::int16_t to_pcm16(double sample) {
+std::int16_t ToPcm16(double sample) {
     return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0, 1.0) * 32767.0));
 }
 
 }  // namespace
 
-void write_mono_pcm16_wav(const std::string& path, int sample_rate, std::span<const double> samples) {
-    const auto data_size = static_cast<std::uint32_t>(samples.size() * bytes_per_frame);
-    const auto rate = static_cast<std::uint32_t>(sample_rate);
+void WriteMonoPcm16Wav(const std::string& path, int sampleRate, std::span<const double> samples) {
+    const auto dataSize = static_cast<std::uint32_t>(samples.size() * kBytesPerFrame);
+    const auto rate = static_cast<std::uint32_t>(sampleRate);
 
     LittleEndianBytes out;
     out.tag("RIFF");
-    out.u32(riff_overhead + data_size);
+    out.u32(kRiffOverhead + dataSize);
     out.tag("WAVE");
     out.tag("fmt ");
-    out.u32(fmt_chunk_size);
-    out.u16(pcm_format);
-    out.u16(channels);
+    out.u32(kFmtChunkSize);
+    out.u16(kPcmFormat);
+    out.u16(kChannels);
     out.u32(rate);
-    out.u32(rate * bytes_per_frame);
-    out.u16(bytes_per_frame);
-    out.u16(bits_per_sample);
+    out.u32(rate * kBytesPerFrame);
+    out.u16(kBytesPerFrame);
+    out.u16(kBitsPerSample);
     out.tag("data");
-    out.u32(data_size);
+    out.u32(dataSize);
     for (double sample : samples) {
-        out.u16(static_cast<std::uint16_t>(to_pcm16(sample)));
+        out.u16(static_cast<std::uint16_t>(ToPcm16(sample)));
     }
 
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

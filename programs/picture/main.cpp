@@ -1,5 +1,6 @@
-// tavlo-picture: converts the program's picture files to and from PNG and
-// lays pictures out on a contact sheet.
+// tavlo-picture: converts the program's picture files to and from PNG, fits
+// a teacher's own pictures to the room the game gives them, puts them where
+// the game finds them, and shows how the game will draw them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,15 +9,22 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "contact_sheet.h"
 #include "output_file.h"
+#include "own_pictures.h"
+#include "palette_sheet.h"
 #include "picture_colours.h"
 #include "picture_file.h"
 #include "png_io.h"
+#include "preview.h"
+#include "scale.h"
+#include "slots.h"
+#include "tavlo_version.h"
 
 namespace {
 
@@ -24,8 +32,48 @@ using namespace tavlo::picture;
 
 constexpr const char* kUsage =
     "usage: tavlo-picture topng IN.bgi OUT.png\n"
-    "       tavlo-picture frompng IN.png OUT.bgi\n"
-    "       tavlo-picture sheet OUT.png FILE...\n";
+    "       tavlo-picture frompng [--exact] [--dither] IN.png OUT.bgi\n"
+    "       tavlo-picture install [--exact] [--dither] IN.png NAME\n"
+    "       tavlo-picture reset [NAME]\n"
+    "       tavlo-picture preview OUT.png [DATA-FOLDER]\n"
+    "       tavlo-picture palette OUT.png\n"
+    "       tavlo-picture sheet OUT.png FILE...\n"
+    "       tavlo-picture --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "frompng converts a PNG into a picture file. When OUT is one of the game's\n"
+    "pictures (cent, nickel, dime, quarter, loonie, twonie, 5$c, 10$c, 20$c,\n"
+    "50$c, 100$c, each with .bgi) the picture is scaled down, keeping its\n"
+    "proportions, to fit the room the game gives it: 95 x 160 for the coins\n"
+    "under a dollar, 310 x 140 for the notes and dollar coins. Pictures under\n"
+    "16 x 16 are refused. --exact keeps the size and only warns. --dither mixes\n"
+    "neighbouring colours so that gradients and photographs keep their look.\n"
+    "\n"
+    "install converts into your own pictures folder, where the game looks first:\n"
+    "  $XDG_DATA_HOME/tavlo-penka/pictures (usually ~/.local/share/tavlo-penka/pictures)\n"
+    "reset removes your picture NAME from it again, or all of them.\n"
+    "preview draws three questions as the game would, with the pictures it would\n"
+    "use now (yours where you have one); DATA-FOLDER defaults to the installed one.\n"
+    "\n"
+    "Every picture is drawn in these sixteen colours; others are mapped to the\n"
+    "one that looks nearest (see them with: tavlo-picture palette OUT.png):\n";
+
+// --help or --version alone: the status to end with, or nothing.
+std::optional<int> AnswerHelpOrVersion(const std::vector<std::string>& args) {
+    if (args.size() != 1) return std::nullopt;
+    if (args[0] == "--help") {
+        std::cout << kUsage << "       tavlo-picture --help | --version\n"
+                  << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n"
+                  << kHelp << MoneyColourList();
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "tavlo-picture " << tavlo::kVersion << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
 
 class UsageError : public std::runtime_error {
 public:
@@ -40,7 +88,7 @@ public:
 
 // The largest a picture file can be: its header and five strips of the
 // largest block.
-constexpr uintmax_t kLargestPictureFile = kHeaderSize + kStripCount * uintmax_t{65535};
+constexpr uintmax_t kLargestPictureFile = tavlo::kPictureHeaderSize + tavlo::kStripCount * uintmax_t{65535};
 
 // A descriptor closed when it goes.
 class Descriptor {
@@ -110,6 +158,24 @@ RasterImage ReadPngForPicture(const std::string& path) {
     }
 }
 
+// Pictures for one of the game's slots may come larger, as they are scaled
+// down; the limit keeps the decoded image within a few tens of megabytes.
+constexpr int kLargestSlotSource = 4096;
+
+RasterImage ReadPngForSlot(const std::string& path) {
+    try {
+        PngReader reader(path);
+        if (reader.width() > kLargestSlotSource || reader.height() > kLargestSlotSource) {
+            throw FileError(path, "picture size " + std::to_string(reader.width()) + "x" +
+                                      std::to_string(reader.height()) + " is larger than " +
+                                      std::to_string(kLargestSlotSource) + "x" + std::to_string(kLargestSlotSource));
+        }
+        return reader.readRgba();
+    } catch (const PngError& error) {
+        throw FileError(path, error.what());
+    }
+}
+
 template <typename Write>
 void WriteAtomically(const std::string& path, Write&& write) {
     try {
@@ -140,10 +206,166 @@ void ToPng(const std::vector<std::string>& args) {
     WritePng(args[2], PictureToRgb(ReadPicture(args[1])));
 }
 
-void FromPng(const std::vector<std::string>& args) {
+struct ConvertOptions {
+    bool exact = false;
+    Dithering dithering = Dithering::Off;
+};
+
+// The options among the arguments after the command, taken out of them.
+ConvertOptions TakeOptions(std::vector<std::string>& args) {
+    ConvertOptions options;
+    std::vector<std::string> rest;
+    for (const std::string& arg : args) {
+        if (arg == "--exact") {
+            options.exact = true;
+        } else if (arg == "--dither") {
+            options.dithering = Dithering::ErrorDiffusion;
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    args = rest;
+    return options;
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// What `input` becomes as the game's picture in `slot`: scaled down to fit
+// it, or refused when too small; with --exact, as it is, with a warning
+// when the game cannot show it whole.
+RasterImage FitToSlot(const std::string& input, const std::string& output, const Slot& slot,
+                      const ConvertOptions& options) {
+    RasterImage image = ReadPngForSlot(input);
+    const std::string size = SizeText(image.width, image.height);
+    const std::string room = SlotText(slot);
+    if (options.exact) {
+        if (auto problem = SizeProblem(image.width, image.height)) throw FileError(input, *problem);
+        if (!FitsSlot(slot, image.width, image.height)) {
+            std::cerr << "tavlo-picture: warning: " << output << ": " << size << " does not fit its room, " << room
+                      << ", so the game will hide part of it or of its neighbours\n";
+        }
+        if (image.width < kSmallestSide || image.height < kSmallestSide) {
+            std::cerr << "tavlo-picture: warning: " << output << ": " << size << " is smaller than " << kSmallestSide
+                      << "x" << kSmallestSide << ", too small for a child to see\n";
+        }
+        return image;
+    }
+    if (image.width < kSmallestSide || image.height < kSmallestSide) {
+        throw FileError(input, "a " + size + " picture is too small for " + slot.name + ", which needs at least " +
+                                   SizeText(kSmallestSide, kSmallestSide) + " (--exact keeps it anyway)");
+    }
+    const Size fitted = FitInSlot(slot, image.width, image.height);
+    if (fitted.width == image.width && fitted.height == image.height) return image;
+    if (fitted.width < kSmallestSide || fitted.height < kSmallestSide) {
+        throw FileError(input, "a " + size + " picture is too long and thin for " + slot.name +
+                                   ": fitted to its room, " + room + ", it would be " +
+                                   SizeText(fitted.width, fitted.height) + ", under " +
+                                   SizeText(kSmallestSide, kSmallestSide));
+    }
+    std::cout << "tavlo-picture: " << output << ": scaled " << size << " down to "
+              << SizeText(fitted.width, fitted.height) << " to fit its room, " << room << '\n';
+    return ScaleDown(image, fitted.width, fitted.height);
+}
+
+void Convert(const std::string& input, const std::string& output, const ConvertOptions& options) {
+    const Slot* slot = SlotFor(std::filesystem::path(output).filename().string());
+    const RasterImage image = slot ? FitToSlot(input, output, *slot, options) : ReadPngForPicture(input);
+    WriteBytes(output, EncodePicture(PictureFromRgba(image, kMoneyPalette, options.dithering)));
+}
+
+void FromPng(std::vector<std::string> args) {
+    const ConvertOptions options = TakeOptions(args);
     if (args.size() != 3) throw UsageError("frompng takes an input PNG and an output picture");
-    const Picture picture = PictureFromRgba(ReadPngForPicture(args[1]), kMoneyPalette);
-    WriteBytes(args[2], EncodePicture(picture));
+    Convert(args[1], args[2], options);
+}
+
+std::filesystem::path OwnFolder() {
+    const std::optional<std::filesystem::path> folder = tavlo::OwnPicturesFolder();
+    if (!folder) throw std::runtime_error("no folder for your own pictures: neither XDG_DATA_HOME nor HOME is set");
+    return *folder;
+}
+
+const Slot& SlotArgument(const std::string& name) {
+    const Slot* slot = SlotNamed(name);
+    if (!slot) {
+        std::string names;
+        for (const Slot& each : AllSlots()) names += std::string(names.empty() ? "" : ", ") + each.name;
+        throw UsageError("'" + name + "' is not one of the game's pictures: " + names);
+    }
+    return *slot;
+}
+
+void Install(std::vector<std::string> args) {
+    const ConvertOptions options = TakeOptions(args);
+    if (args.size() != 3) throw UsageError("install takes an input PNG and the name of one of the game's pictures");
+    const Slot& slot = SlotArgument(args[2]);
+    const std::filesystem::path folder = OwnFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FileError(folder.string(), "cannot create: " + error.message());
+    const std::filesystem::path output = folder / slot.name;
+    Convert(args[1], output.string(), options);
+    std::cout << "tavlo-picture: installed " << output.string() << "; the game now shows it for " << slot.name << '\n';
+}
+
+void Reset(const std::vector<std::string>& args) {
+    if (args.size() > 2) throw UsageError("reset takes at most the name of one of the game's pictures");
+    std::vector<const Slot*> slots;
+    if (args.size() == 2) {
+        slots.push_back(&SlotArgument(args[1]));
+    } else {
+        for (const Slot& slot : AllSlots()) slots.push_back(&slot);
+    }
+    const std::filesystem::path folder = OwnFolder();
+    int removed = 0;
+    for (const Slot* slot : slots) {
+        const std::filesystem::path path = folder / slot->name;
+        std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) continue;
+        if (!std::filesystem::remove(path, error) || error) {
+            throw FileError(path.string(), "cannot remove: " + (error ? error.message() : std::string("not removed")));
+        }
+        std::cout << "tavlo-picture: removed " << path.string() << "; the game shows its own " << slot->name
+                  << " again\n";
+        ++removed;
+    }
+    if (removed == 0) {
+        std::cout << "tavlo-picture: "
+                  << (args.size() == 2 ? std::string("no picture of yours for ") + slots[0]->name
+                                       : std::string("no pictures of yours"))
+                  << " in " << folder.string() << '\n';
+    }
+}
+
+// The data folder installed with the tool, found from where the tool is.
+std::filesystem::path InstalledDataFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) throw std::runtime_error("cannot find the installed data folder; name it after OUT.png");
+    return (self.parent_path() / TAVLO_BIN_TO_DATA).lexically_normal();
+}
+
+void Preview(const std::vector<std::string>& args) {
+    if (args.size() != 2 && args.size() != 3)
+        throw UsageError("preview takes an output PNG and optionally the data folder");
+    const std::filesystem::path dataFolder = args.size() == 3 ? std::filesystem::path(args[2]) : InstalledDataFolder();
+    PictureSet pictures;
+    for (const Slot& slot : AllSlots()) {
+        const std::string own = tavlo::ResolveDataFile(slot.name);
+        const std::string path = own == slot.name ? (dataFolder / slot.name).string() : own;
+        const Picture& picture = pictures.emplace(slot.name, ReadPicture(path)).first->second;
+        std::cout << path << ": " << SizeText(picture.width, picture.height);
+        if (!FitsSlot(slot, picture.width, picture.height)) std::cout << ", larger than its room, " << SlotText(slot);
+        std::cout << '\n';
+    }
+    WritePng(args[1], MakePreview(pictures));
+}
+
+void Palette(const std::vector<std::string>& args) {
+    if (args.size() != 2) throw UsageError("palette takes an output PNG");
+    WritePng(args[1], MakePaletteSheet());
 }
 
 void Sheet(const std::vector<std::string>& args) {
@@ -158,7 +380,15 @@ void Sheet(const std::vector<std::string>& args) {
 void Run(const std::vector<std::string>& args) {
     if (args.empty()) throw UsageError("no command given");
     const std::string& command = args[0];
+    if (command == "--help" || command == "help") {
+        std::cout << kUsage << kHelp << MoneyColourList();
+        return;
+    }
     if (command == "topng") return ToPng(args);
+    if (command == "install") return Install(args);
+    if (command == "reset") return Reset(args);
+    if (command == "preview") return Preview(args);
+    if (command == "palette") return Palette(args);
     if (command == "frompng") return FromPng(args);
     if (command == "sheet") return Sheet(args);
     throw UsageError("unknown command '" + command + "'");
@@ -167,8 +397,10 @@ void Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status = AnswerHelpOrVersion(args)) return *status;
     try {
-        Run(std::vector<std::string>(argv + 1, argv + argc));
+        Run(args);
         return 0;
     } catch (const UsageError& error) {
         std::cerr << "tavlo-picture: " << error.what() << '\n' << kUsage;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dither.h"
 #include "ega.h"
 #include "picture_file.h"
 #include "png_io.h"
@@ -11,13 +12,12 @@ namespace tavlo::picture {
 // shows it after loading the picture's palette record.
 RasterImage PictureToRgb(const Picture& picture);
 
-// The colour number whose palette colour is nearest to the RGB colour
-// (0xRRGGBB) by squared distance; on a tie, the lower number.
+// The colour number whose palette colour looks nearest to the RGB colour
+// (0xRRGGBB), by ColourDifference in Lab; on a tie, the lower number.
 uint8_t NearestColour(uint32_t rgb, const EgaPalette& palette);
 
 // Maps an RGBA image onto the colours that `palette` gives the screen, and
-// stores that record with it. Partly transparent pixels are first blended
-// over black; fully transparent ones are colour 0.
-Picture PictureFromRgba(const RasterImage& rgba, const PaletteRecord& palette);
+// stores that record with it (MapColours tells how).
+Picture PictureFromRgba(const RasterImage& rgba, const PaletteRecord& palette, Dithering dithering = Dithering::Off);
 
 }  // namespace tavlo::picture

@@ -10,29 +10,6 @@ namespace tavlo::picture {
 
 namespace {
 
-constexpr size_t kPaletteCountByte = 2;
-constexpr size_t kPaletteValuesByte = 3;
-constexpr size_t kLastColumnByte = 19;
-constexpr size_t kLastRowByte = 21;
-constexpr size_t kDataOffsetByte = 23;
-
-void PutWord(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value & 0xFF);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutLong(uint8_t* at, uint32_t value) {
-    PutWord(at, static_cast<uint16_t>(value & 0xFFFF));
-    PutWord(at + 2, static_cast<uint16_t>(value >> 16));
-}
-
-uint16_t GetWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-uint32_t GetLong(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
-}
-
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 bool IsSingleBlock(int height) { return height <= kLastSingleBlockRow + 1; }
@@ -83,18 +60,6 @@ std::optional<std::string> SizeProblem(int width, int height) {
     return std::nullopt;
 }
 
-std::array<uint8_t, kHeaderSize> EncodeHeader(const PictureHeader& header) {
-    std::array<uint8_t, kHeaderSize> bytes{};
-    bytes[kPaletteCountByte] = header.palette.count;
-    for (size_t entry = 0; entry < header.palette.values.size(); ++entry) {
-        bytes[kPaletteValuesByte + entry] = static_cast<uint8_t>(header.palette.values[entry]);
-    }
-    PutWord(&bytes[kLastColumnByte], static_cast<uint16_t>(header.lastColumn));
-    PutWord(&bytes[kLastRowByte], static_cast<uint16_t>(header.lastRow));
-    PutLong(&bytes[kDataOffsetByte], header.dataOffset);
-    return bytes;
-}
-
 std::vector<uint8_t> EncodeImageData(int width, int height, std::span<const uint8_t> pixels) {
     CheckSize(width, height);
     const size_t pixelCount = static_cast<size_t>(width) * height;
@@ -118,7 +83,7 @@ std::vector<uint8_t> EncodeImageData(int width, int height, std::span<const uint
 }
 
 std::vector<uint8_t> EncodePicture(const Picture& picture, uint32_t dataOffset) {
-    if (dataOffset < kHeaderSize) {
+    if (dataOffset < kPictureHeaderSize) {
         throw PictureError("data offset " + std::to_string(dataOffset) + " lies inside the header");
     }
     PictureHeader header;
@@ -127,7 +92,7 @@ std::vector<uint8_t> EncodePicture(const Picture& picture, uint32_t dataOffset) 
     header.lastRow = static_cast<int16_t>(picture.height - 1);
     header.dataOffset = dataOffset;
     const auto data = EncodeImageData(picture.width, picture.height, picture.pixels);
-    const auto headerBytes = EncodeHeader(header);
+    const auto headerBytes = EncodePictureHeader(header);
 
     std::vector<uint8_t> file(dataOffset, 0);
     std::copy(headerBytes.begin(), headerBytes.end(), file.begin());
@@ -136,19 +101,13 @@ std::vector<uint8_t> EncodePicture(const Picture& picture, uint32_t dataOffset) 
 }
 
 PictureHeader DecodeHeader(std::span<const uint8_t> file) {
-    if (file.size() < kHeaderSize) {
+    if (file.size() < kPictureHeaderSize) {
         throw PictureError("the file is " + std::to_string(file.size()) + " bytes, shorter than the " +
-                           std::to_string(kHeaderSize) + "-byte header");
+                           std::to_string(kPictureHeaderSize) + "-byte header");
     }
-    PictureHeader header;
-    header.palette.count = file[kPaletteCountByte];
-    for (size_t entry = 0; entry < header.palette.values.size(); ++entry) {
-        header.palette.values[entry] = static_cast<int8_t>(file[kPaletteValuesByte + entry]);
-    }
-    header.lastColumn = static_cast<int16_t>(GetWord(&file[kLastColumnByte]));
-    header.lastRow = static_cast<int16_t>(GetWord(&file[kLastRowByte]));
-    header.dataOffset = GetLong(&file[kDataOffsetByte]);
-    return header;
+    PictureHeaderBytes bytes;
+    std::copy_n(file.begin(), bytes.size(), bytes.begin());
+    return DecodePictureHeader(bytes);
 }
 
 Picture DecodePicture(std::span<const uint8_t> file) {
@@ -176,7 +135,7 @@ EgaPalette ApplyPalette(const PaletteRecord& record) {
     EgaPalette palette = kDefaultPalette;
     const size_t count = std::min<size_t>(record.count, kPaletteSize);
     for (size_t entry = 0; entry < count; ++entry) {
-        if (record.values[entry] >= 0) palette[entry] = static_cast<uint8_t>(record.values[entry] & 0x3F);
+        if (record.colors[entry] >= 0) palette[entry] = static_cast<uint8_t>(record.colors[entry] & 0x3F);
     }
     return palette;
 }

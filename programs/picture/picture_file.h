@@ -9,32 +9,16 @@
 #include <vector>
 
 #include "ega.h"
+#include "picture_format.h"
 
 namespace tavlo::picture {
 
-// A picture file is a 27-byte header followed by the image data, all
-// little-endian:
-//   bytes  0-1   unused, written as 0
-//   byte   2     how many palette entries the file sets (above 16 acts as 16)
-//   bytes  3-18  EGA colour values for entries 0-15; negative leaves the entry alone
-//   bytes 19-20  lastColumn (width - 1)
-//   bytes 21-22  lastRow (height - 1)
-//   bytes 23-26  dataOffset, where the image data starts
-// Pictures of up to kLastSingleBlockRow + 1 rows are one image block; taller
-// ones are kStripCount strips of equal height (see StripLayout).
-constexpr size_t kHeaderSize = 27;
-constexpr int kLastSingleBlockRow = 280;
-constexpr int kStripCount = 5;
+// The codec reads and writes whole picture files in memory; the file's
+// layout, its header and palette record and its limits are those of
+// picture_format.h. Beyond them the tool keeps its pictures within the
+// screen.
 constexpr int kMaxWidth = 640;
 constexpr int kMaxHeight = 480;
-
-// The palette part of the header, bytes 2-18, exactly as stored.
-struct PaletteRecord {
-    uint8_t count = 0;
-    std::array<int8_t, kPaletteSize> values{};
-
-    bool operator==(const PaletteRecord&) const = default;
-};
 
 // The one palette every coin and note picture carries. Entries 0, 9, 11,
 // 12, 14 and 15 keep their default values because the program's texts are
@@ -92,30 +76,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct PictureHeader {
-    PaletteRecord palette;
-    int16_t lastColumn = 0;
-    int16_t lastRow = 0;
-    uint32_t dataOffset = kHeaderSize;
-};
-
-std::array<uint8_t, kHeaderSize> EncodeHeader(const PictureHeader& header);
-
 // The image data of a picture: one block, or the strips of a tall picture.
 // Throws PictureError when !FitsInFile(width, height) or the pixels are not
 // width x height.
 std::vector<uint8_t> EncodeImageData(int width, int height, std::span<const uint8_t> pixels);
 
 // A whole file. The header names dataOffset and the image data is placed
-// there, after zero bytes; dataOffset below kHeaderSize throws PictureError
-// (use EncodeHeader and EncodeImageData for files laid out by hand).
-std::vector<uint8_t> EncodePicture(const Picture& picture, uint32_t dataOffset = kHeaderSize);
+// there, after zero bytes; dataOffset below kPictureHeaderSize throws
+// PictureError (use EncodePictureHeader and EncodeImageData for files laid
+// out by hand).
+std::vector<uint8_t> EncodePicture(const Picture& picture, uint32_t dataOffset = kPictureHeaderSize);
 
 // Reads the header; throws PictureError when the bytes are fewer than a header.
 PictureHeader DecodeHeader(std::span<const uint8_t> file);
 
 // Reads a whole file, checking that its sizes are possible, that every block
-// is complete and that each block's words agree with the header.
+// is complete and that each block's words agree with the header. It finds
+// and checks the blocks its own way (in memory, by StripLayoutFor), not as
+// ShowBGI does from the file with imagesize: this second reading is kept on
+// purpose, as the picture fuzzer compares the two.
 Picture DecodePicture(std::span<const uint8_t> file);
 
 // The EGA values a screen with the default palette shows after loading the

@@ -11,7 +11,7 @@
 
 namespace plany {
 
-std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         throw PlayError("is a directory");
@@ -20,9 +20,9 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
     // its size in memory and hold up the game waiting for the sound.
     std::error_code unknown;
     const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-    if (!unknown && size > max_sound_file_bytes) {
+    if (!unknown && size > kMaxSoundFileBytes) {
         throw PlayError("too large for a sound (" + std::to_string(size) + " bytes; at most " +
-                        std::to_string(max_sound_file_bytes) + ")");
+                        std::to_string(kMaxSoundFileBytes) + ")");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {

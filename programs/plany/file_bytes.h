@@ -7,10 +7,10 @@
 namespace plany {
 
 // 16 MB: over six minutes of the game's 22,050 Hz, 16-bit mono sound.
-constexpr std::uintmax_t max_sound_file_bytes = 16 * 1024 * 1024;
+constexpr std::uintmax_t kMaxSoundFileBytes = 16 * 1024 * 1024;
 
-// The whole content of a file, which may be at most max_sound_file_bytes. Throws PlayError saying why it cannot be
-// read.
-std::vector<std::uint8_t> read_file_bytes(const std::string& path);
+// The whole content of a file, which may be at most kMaxSoundFileBytes.
+// Throws PlayError saying why it cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 
 }  // namespace plany

@@ -6,42 +6,65 @@
 #include "playback.h"
 #include "quiet_alsa.h"
 #include "sdl_audio.h"
+#include "tavlo_version.h"
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
-constexpr int exit_failure = 1;
-constexpr int exit_usage = 2;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* usage =
+    "usage: plany FILE\n"
+    "       plany --help | --version\n";
+
+// --help or --version alone: the status to end with, or nothing.
+std::optional<int> answer_help_or_version(int argc, char* argv[]) {
+    if (argc != 2) return std::nullopt;
+    const std::string_view argument = argv[1];
+    if (argument == "--help") {
+        std::cout << usage << "\nPlays the WAV file FILE to its end through the sound device.\n";
+        return 0;
+    }
+    if (argument == "--version") {
+        std::cout << "plany " << tavlo::kVersion << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
 
 // SDL's messages are not ours to trust to stay on one line.
-std::string on_one_line(std::string text) {
+std::string OnOneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }
 
-void play_file(const std::string& path) {
-    const plany::WavSound sound(plany::read_file_bytes(path));
-    plany::silence_alsa_messages();
+void PlayFile(const std::string& path) {
+    const plany::WavSound sound(plany::ReadFileBytes(path));
+    plany::SilenceAlsaMessages();
     const plany::SdlAudio audio;
-    plany::play_to_end(sound);
+    plany::PlayToEnd(sound);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto status = answer_help_or_version(argc, argv)) return *status;
     if (argc != 2) {
         std::cerr << "plany: expected one WAV file name (usage: plany FILE)\n";
-        return exit_usage;
+        return kExitUsage;
     }
     const std::string path = argv[1];
     try {
-        play_file(path);
+        PlayFile(path);
     } catch (const plany::PlayError& error) {
-        std::cerr << "plany: " << path << ": " << on_one_line(error.what()) << '\n';
-        return exit_failure;
+        std::cerr << "plany: " << path << ": " << OnOneLine(error.what()) << '\n';
+        return kExitFailure;
     }
     return 0;
 }

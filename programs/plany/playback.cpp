@@ -7,46 +7,46 @@ namespace plany {
 namespace {
 
 // Small device buffers keep the wait after the end of the sound short.
-constexpr Uint16 device_buffer_frames = 1024;
-constexpr Uint32 poll_interval_ms = 10;
+constexpr Uint16 kDeviceBufferFrames = 1024;
+constexpr Uint32 kPollIntervalMs = 10;
 // If the device stops consuming (say it was unplugged), give up this long
 // after the sound should have ended rather than hang the game.
-constexpr Uint64 stall_allowance_ms = 1000;
+constexpr Uint64 kStallAllowanceMs = 1000;
 
-Uint64 milliseconds_for(std::uint64_t frames, int frequency) {
+Uint64 MillisecondsFor(std::uint64_t frames, int frequency) {
     return frames * 1000 / static_cast<std::uint64_t>(frequency) + 1;
 }
 
-std::uint64_t frame_count(const WavSound& sound) {
+std::uint64_t FrameCount(const WavSound& sound) {
     const SDL_AudioSpec& layout = sound.layout();
-    const std::uint64_t frame_bytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
-    return sound.samples().size() / frame_bytes;
+    const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
+    return sound.samples().size() / frameBytes;
 }
 
-void wait_until_drained(const AudioDevice& device, Uint64 deadline) {
-    while (device.queued_bytes() > 0 && SDL_GetTicks64() < deadline) {
-        SDL_Delay(poll_interval_ms);
+void WaitUntilDrained(const AudioDevice& device, Uint64 deadline) {
+    while (device.queuedBytes() > 0 && SDL_GetTicks64() < deadline) {
+        SDL_Delay(kPollIntervalMs);
     }
 }
 
 }  // namespace
 
-void play_to_end(const WavSound& sound) {
+void PlayToEnd(const WavSound& sound) {
     SDL_AudioSpec wanted = sound.layout();
-    wanted.samples = device_buffer_frames;
+    wanted.samples = kDeviceBufferFrames;
     AudioDevice device(wanted);
     device.queue(sound.samples());
     device.start();
 
-    const Uint64 sound_ms = milliseconds_for(frame_count(sound), wanted.freq);
-    wait_until_drained(device, SDL_GetTicks64() + sound_ms + stall_allowance_ms);
+    const Uint64 soundMs = MillisecondsFor(FrameCount(sound), wanted.freq);
+    WaitUntilDrained(device, SDL_GetTicks64() + soundMs + kStallAllowanceMs);
 
     // An empty queue only means the last samples went to the device's
     // buffer. SDL's backends keep up to two buffers in flight (the one being
     // mixed and the one the hardware is playing), so wait for both to play
     // out before closing the device cuts them off.
     const SDL_AudioSpec& obtained = device.obtained();
-    SDL_Delay(static_cast<Uint32>(2 * milliseconds_for(obtained.samples, obtained.freq)));
+    SDL_Delay(static_cast<Uint32>(2 * MillisecondsFor(obtained.samples, obtained.freq)));
 }
 
 }  // namespace plany

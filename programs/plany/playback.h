@@ -6,6 +6,6 @@ namespace plany {
 
 // Plays the whole sound on the default output device and returns once its
 // last sample has been heard. Throws PlayError when there is no device.
-void play_to_end(const WavSound& sound);
+void PlayToEnd(const WavSound& sound);
 
 }  // namespace plany

@@ -12,15 +12,15 @@ namespace {
 
 // SDL loads the same libasound.so.2 at run time, so the handler set here is
 // the one its ALSA backend ends up using.
-extern "C" void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
-void silence_alsa_messages() { snd_lib_error_set_handler(ignore_alsa_message); }
+void SilenceAlsaMessages() { snd_lib_error_set_handler(IgnoreAlsaMessage); }
 
 #else
 
-void silence_alsa_messages() {}
+void SilenceAlsaMessages() {}
 
 #endif
 

@@ -22,7 +22,7 @@ public:
 class WavSound {
 public:
     // Throws PlayError when the bytes are not a WAV file that SDL can decode.
-    explicit WavSound(std::span<const std::uint8_t> file_bytes);
+    explicit WavSound(std::span<const std::uint8_t> fileBytes);
 
     const SDL_AudioSpec& layout() const { return layout_; }
     std::span<const std::uint8_t> samples() const { return {buffer_.get(), length_}; }
@@ -49,7 +49,7 @@ public:
     const SDL_AudioSpec& obtained() const { return obtained_; }
     void queue(std::span<const std::uint8_t> samples);
     void start();
-    std::uint32_t queued_bytes() const;
+    std::uint32_t queuedBytes() const;
 
 private:
     SDL_AudioDeviceID id_ = 0;

@@ -37,6 +37,9 @@ public:
 
     // Called as each wait begins, before its keys are read.
     virtual void beginWait(WaitKind kind, const View& view) = 0;
+    // Called when the wait has what it waited for; keys that come from then
+    // on until the next wait are not the next wait's.
+    virtual void endWait() {}
     // Blocks until a key arrives; returns its code 0 to 255.
     virtual uint8_t nextKey(const View& view) = 0;
     virtual void delay(uint16_t milliseconds, const View& view) = 0;

@@ -109,7 +109,7 @@ void Console::eraseEcho(size_t position) {
     cursor_ = {static_cast<int>(std::min(column, static_cast<size_t>(columns_))), entryStart_.row};
 }
 
-Console::NumberReading Console::readNumber(const KeySource& nextKey) {
+Console::NumberReading Console::readNumber(const KeySource& nextKey, NumberForm form) {
     NumberReading reading;
     entryStart_ = cursor_;
     size_t echoedLength = 0;
@@ -118,15 +118,25 @@ Console::NumberReading Console::readNumber(const KeySource& nextKey) {
         reading.consumed.append(pending_.begin(), firstUsed);
         pending_.erase(pending_.begin(), firstUsed);
         if (!pending_.empty()) break;
-        // After a line of nothing but white space the entry goes on in the
-        // same place, so that the echo never leaves its row.
+        // As "%f" reads, white space and line ends come before the number:
+        // Enter on an empty line, or a line of blanks, does not end the
+        // entry, which waits for a line with something in it. Kept so that
+        // a stray Enter is never taken for an answer. The entry goes on in
+        // the same place, so that the echo never leaves its row.
         for (size_t position = echoedLength; position-- > 0;) eraseEcho(position);
         pending_ = typeLine(kNumberLineLength, nextKey) + '\n';
         echoedLength = pending_.size() - 1;
     }
-    if (const auto number = ScanDecimalNumber(pending_)) {
+    std::optional<ScannedAmount> number;
+    if (form == NumberForm::Money) {
+        number = ScanMoneyAmount(pending_);
+    } else if (const auto decimal = ScanDecimalNumber(pending_)) {
+        number = ScannedAmount{decimal->length, decimal->value, false};
+    }
+    if (number) {
         reading.consumed += pending_.substr(0, number->length);
         reading.value = number->value;
+        reading.dollarSign = number->dollarSign;
         pending_.erase(0, number->length);
     }
     return reading;

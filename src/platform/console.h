@@ -42,10 +42,12 @@ public:
     struct NumberReading {
         std::string consumed;
         std::optional<float> value;
+        bool dollarSign = false;  // a money amount's, passed over
     };
-    // A number as "%f" reads it, asking for lines until one holds more than
-    // white space. What follows the number stays pending.
-    NumberReading readNumber(const KeySource& nextKey);
+    // A number as "%f" reads it, or an amount of money, asking for lines
+    // until one holds more than white space. What follows the number stays
+    // pending.
+    NumberReading readNumber(const KeySource& nextKey, NumberForm form = NumberForm::Decimal);
     void discardPending() { pending_.clear(); }
 
 private:

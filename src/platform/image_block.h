@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "picture_format.h"
+
 namespace tavlo {
 
 // An image block: two 16-bit little-endian words (width - 1, height - 1),
@@ -12,10 +14,8 @@ namespace tavlo {
 // ceil(width / 8) bytes. Bit 7 of a plane row's first byte is the row's
 // leftmost pixel; a pixel's colour is the sum of its bit in plane k times 2^k.
 
-constexpr uint16_t kImageSizeTooLarge = 0xFFFF;
-
-// Bytes of a block covering the rectangle, or kImageSizeTooLarge when it
-// would take 65,536 bytes or more.
+// Bytes of a block covering the rectangle, or kImageSizeTooLarge (the
+// picture format's limit) when it would take 65,536 bytes or more.
 uint16_t ImageSize(int left, int top, int right, int bottom);
 
 // Bytes of a block of the given size, without the 16-bit limit.

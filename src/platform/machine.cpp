@@ -15,7 +15,12 @@ Machine* activeMachine = nullptr;
 
 Buffer AllocateFromHeap(size_t size) {
     try {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
         return std::make_unique_for_overwrite<uint8_t[]>(size);
+#else
+        // Older standard libraries (the browser build's) zero the buffer.
+        return std::make_unique<uint8_t[]>(size);
+#endif
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -110,6 +115,8 @@ void Machine::putimage(int16_t x, int16_t y, std::span<const uint8_t> block) {
     });
 }
 
+static_assert(kPaletteRecordColors == kPaletteSize, "a palette record has a colour for every entry");
+
 void Machine::setallpalette(const PaletteRecord& palette) {
     const int count = std::min<int>(palette.count, kPaletteSize);
     for (int entry = 0; entry < count; ++entry) {
@@ -152,14 +159,16 @@ std::string Machine::readline(size_t maxLength) {
     const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Line, view());
     std::string line = console_.readLine(maxLength, [this] { return nextKey(); });
+    backend_.endWait();
     trace([&] { return JsonLine("readline").text("line", line); });
     return line;
 }
 
-Console::NumberReading Machine::readnumber() {
+Console::NumberReading Machine::readnumber(NumberForm form) {
     const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Number, view());
-    auto reading = console_.readNumber([this] { return nextKey(); });
+    auto reading = console_.readNumber([this] { return nextKey(); }, form);
+    backend_.endWait();
     trace([&] { return JsonLine("readnumber").text("text", reading.consumed).number("value", reading.value); });
     return reading;
 }
@@ -167,6 +176,7 @@ Console::NumberReading Machine::readnumber() {
 uint8_t Machine::getch() {
     backend_.beginWait(WaitKind::Key, view());
     const uint8_t key = nextKey();
+    backend_.endWait();
     trace([&] { return JsonLine("getch").number("key", key); });
     return key;
 }
@@ -185,13 +195,16 @@ int16_t Machine::rand() {
 int Machine::system(const char* command) {
     trace([&] { return JsonLine("system").text("command", command); });
     backend_.beginWait(WaitKind::Command, view());
-    return backend_.runCommand(command, view());
+    const int status = backend_.runCommand(command, view());
+    backend_.endWait();
+    return status;
 }
 
 void Machine::delay(uint16_t milliseconds) {
     trace([&] { return JsonLine("delay").number("ms", milliseconds); });
     backend_.beginWait(WaitKind::Delay, view());
     backend_.delay(milliseconds, view());
+    backend_.endWait();
 }
 
 void Machine::exit(int16_t code) {

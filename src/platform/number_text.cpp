@@ -18,6 +18,16 @@ size_t SkipSign(std::string_view text, size_t at) {
     return at < text.size() && (text[at] == '+' || text[at] == '-') ? at + 1 : at;
 }
 
+// The length of a number with a decimal comma at the start of text, or 0.
+size_t DecimalCommaLength(std::string_view text) {
+    const size_t integerStart = SkipSign(text, 0);
+    const size_t comma = SkipDigits(text, integerStart);
+    if (comma == integerStart || comma >= text.size() || text[comma] != ',') return 0;
+    const size_t end = SkipDigits(text, comma + 1);
+    const size_t fractionDigits = end - (comma + 1);
+    return fractionDigits == 1 || fractionDigits == 2 ? end : 0;
+}
+
 }  // namespace
 
 std::optional<ScannedNumber> ScanDecimalNumber(std::string_view text) {
@@ -39,6 +49,24 @@ std::optional<ScannedNumber> ScanDecimalNumber(std::string_view text) {
     }
     const std::string number(text.substr(0, at));
     return ScannedNumber{at, std::strtof(number.c_str(), nullptr)};
+}
+
+std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text) {
+    size_t at = 0;
+    const bool dollarSign = !text.empty() && text[0] == '$';
+    if (dollarSign) {
+        at = 1;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    }
+    const std::string_view number = text.substr(at);
+    if (const size_t length = DecimalCommaLength(number)) {
+        std::string pointed(number.substr(0, length));
+        pointed[pointed.find(',')] = '.';
+        return ScannedAmount{at + length, std::strtof(pointed.c_str(), nullptr), dollarSign};
+    }
+    const auto scanned = ScanDecimalNumber(number);
+    if (!scanned) return std::nullopt;
+    return ScannedAmount{at + scanned->length, scanned->value, dollarSign};
 }
 
 }  // namespace tavlo

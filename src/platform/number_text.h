@@ -5,6 +5,10 @@
 
 namespace tavlo {
 
+// How a number typed at the console may be written: as "%f" reads it, or
+// as an amount of money (ScanMoneyAmount).
+enum class NumberForm { Decimal, Money };
+
 struct ScannedNumber {
     size_t length = 0;  // characters that form the number
     float value = 0.0F;
@@ -16,5 +20,19 @@ struct ScannedNumber {
 // precision value. Words such as "inf" and "nan" and hexadecimal forms are
 // not numbers here. Nothing when the text does not start with a number.
 std::optional<ScannedNumber> ScanDecimalNumber(std::string_view text);
+
+struct ScannedAmount {
+    size_t length = 0;  // characters that form the amount, the dollar sign included
+    float value = 0.0F;
+    bool dollarSign = false;
+};
+
+// An amount of money at the start of text as Canadians write it: the
+// number of ScanDecimalNumber, after a dollar sign if there is one (blanks
+// may follow the sign), or digits with a decimal comma, which is one only
+// when one or two digits follow it and no other digit after them ("30,42",
+// "30,4"; in "1,234" the comma ends the number). Only one dollar sign is
+// passed over. Nothing when no number follows.
+std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text);
 
 }  // namespace tavlo

@@ -12,6 +12,7 @@
 
 #include "image_block.h"
 #include "machine.h"
+#include "own_pictures.h"
 
 namespace tavlo {
 
@@ -71,6 +72,14 @@ int16_t readnumber(float* value) {
     return 1;
 }
 
+int16_t readamount(float* value, bool* dollarSign) {
+    const auto reading = CurrentMachine().readnumber(NumberForm::Money);
+    if (!reading.value) return 0;
+    *value = *reading.value;
+    *dollarSign = reading.dollarSign;
+    return 1;
+}
+
 void flushinput() { CurrentMachine().flushinput(); }
 
 int16_t getch() { return CurrentMachine().getch(); }
@@ -123,8 +132,9 @@ DataFile::~DataFile() = default;
 
 bool DataFile::open(const char* name) {
     CurrentMachine().opened(name);
+    path_ = ResolveDataFile(name);
     failure_.clear();
-    file_.reset(OpenRegularFile(name, failure_));
+    file_.reset(OpenRegularFile(path_.c_str(), failure_));
     return isOpen();
 }
 

@@ -295,6 +295,54 @@ TEST(CountDollarsAndCents, PlacesEightPicturesAndJudgesTheTypedAmountAtWholeCent
     EXPECT_EQ(wrong.calls("readnumber")[0], R"({"op":"readnumber","text":"","value":null})");
 }
 
+TEST(GameReport, OfAGameWithOneRightAnswerSaysQuestionInTheSingular) {
+    const GameRuns runs = PlayTwice('2', "4", false);
+    const auto amounts = AmountsShown(runs.wrong);
+    ASSERT_EQ(amounts.size(), 10U);
+    // The last question right, every other one wrong.
+    std::string keys = "x2";
+    for (int question = 0; question < 9; ++question) keys += "\r ";
+    const HeadlessRun run = RunHeadless(keys + amounts[9] + "\r4", 20261222);
+    EXPECT_EQ(run.calls("delay").size(), 1U);
+    ExpectReport(run, ScreenClears(run)[11], 1);
+    EXPECT_EQ(run.status, 1);
+}
+
+// A game played again with the amounts that a wrong run of it showed,
+// each written as `write` writes it; ends with 4 at the report.
+HeadlessRun PlayWrittenAs(char choice, std::string (*write)(const std::string& amount, int question)) {
+    const GameRuns runs = PlayTwice(choice, "4", false);
+    const auto amounts = AmountsShown(runs.wrong);
+    EXPECT_EQ(amounts.size(), 10U);
+    std::string keys = std::string("x") + choice;
+    for (size_t question = 0; question < amounts.size(); ++question) {
+        keys += write(amounts[question], static_cast<int>(question)) + "\r";
+        if (choice == '1') keys += " ";  // the wrong answer's key wait
+    }
+    return RunHeadless(keys + "4", 20261222);
+}
+
+TEST(Answers, MoneyWrittenWithADollarSignOrADecimalCommaIsMoney) {
+    // Count dollars: "$222" and "$ 222".
+    const HeadlessRun dollars = PlayWrittenAs(
+        '2', [](const std::string& amount, int question) { return (question % 2 == 0 ? "$" : "$ ") + amount; });
+    EXPECT_EQ(dollars.calls("delay").size(), 10U) << "every answer right";
+    EXPECT_TRUE(AmountsShown(dollars).empty());
+    // Dollars and cents: "$115.17", "115,17" and "$115,17".
+    const HeadlessRun money = PlayWrittenAs('3', [](const std::string& amount, int question) {
+        std::string comma = amount;
+        comma[comma.find('.')] = ',';
+        return question % 3 == 0 ? "$" + amount : question % 3 == 1 ? comma : "$" + comma;
+    });
+    EXPECT_EQ(money.calls("delay").size(), 10U) << "every answer right";
+    EXPECT_EQ(money.status, 1);
+    // Count cents is not money in dollars: "$37" holds no number of cents.
+    const HeadlessRun cents =
+        PlayWrittenAs('1', [](const std::string& amount, int /*question*/) { return "$" + amount; });
+    EXPECT_TRUE(cents.calls("delay").empty()) << "every answer wrong";
+    EXPECT_EQ(AmountsShown(cents).size(), 10U);
+}
+
 TEST(Games, TheReportsKeyStartsTheNextGameWhoseScoreCountsFromZero) {
     const GameRuns first = PlayTwice('2', "1", true);
     const HeadlessRun& run = first.answered;
@@ -326,13 +374,6 @@ TEST(WrongAnswerWait, EscEndsTheProgram) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Tail(run, 4),
               (std::vector<std::string>{R"({"op":"getch","key":27})", kQuitEnd[0], kQuitEnd[1], kQuitEnd[2]}));
-}
-
-TEST(Answers, AreEchoedFromTheCellOnTheQuestionsLine) {
-    const HeadlessRun run = RunHeadless("x3\r");
-    std::vector<std::string> places;
-    for (const auto& line : run.calls("gotoxy")) places.push_back(line);
-    EXPECT_EQ(places, std::vector<std::string>{R"({"op":"gotoxy","column":1,"row":1})"});
 }
 
 }  // namespace

@@ -20,9 +20,12 @@ constexpr int kQuitExit = 1;
 constexpr size_t kDigitsReadExactly = 18;
 
 // The whole number at the start of the line, where the standard library can
-// read it; nothing for longer digit strings.
-std::optional<int16_t> ReferenceWholeNumber(const std::string& line) {
+// read it; nothing for longer digit strings. A count-dollars line may put
+// one dollar sign before it.
+std::optional<int16_t> ReferenceWholeNumber(const std::string& line, bool dollars) {
     size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) return int16_t{0};
+    if (dollars && line[at] == '$') at = line.find_first_not_of(' ', at + 1);
     if (at == std::string::npos) return int16_t{0};
     const bool negative = line[at] == '-';
     if (line[at] == '-' || line[at] == '+') ++at;
@@ -55,7 +58,7 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     try {
         Ask();
     } catch (const ProgramExit& end) {
-        if (end.code == KeyScriptBackend::kOutOfKeys) return {};
+        if (end.code == testing::ScriptedBackend::kOutOfKeys) return {};
         return {false, "line entry ended the program with code " + std::to_string(end.code)};
     }
     const std::string expected = TypedLine(keys.subspan(start, fuzz.backend.keysRead() - start), kLongestAnswer);
@@ -65,8 +68,9 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
         return {false, "the answer is \"" + Printable(line) + "\", typed \"" + Printable(expected) + "\""};
     if (auto problem = EchoStayedInItsRow(fuzz.screenAtEntry, fuzz.machine.screen())) return {false, problem};
 
-    const int16_t number = ReadWholeNumber(answerLine);
-    if (const auto reference = ReferenceWholeNumber(line); reference && *reference != number) {
+    const bool dollars = questionKind == 1;
+    const int16_t number = dollars ? ReadDollars(answerLine) : ReadWholeNumber(answerLine);
+    if (const auto reference = ReferenceWholeNumber(line, dollars); reference && *reference != number) {
         return {false, "\"" + line + "\" reads as " + std::to_string(number) + ", not " + std::to_string(*reference)};
     }
     const bool quitAnswer = line == " ";

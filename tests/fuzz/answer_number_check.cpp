@@ -21,14 +21,23 @@ constexpr double kLargestRoundable = 18014398509481984.0;  // 2^54
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
 
-// The decimal number the line starts with after its blanks, as "%f" would
-// read it without its words and hexadecimal forms.
-std::optional<float> ReferenceNumber(const std::string& line) {
-    static const std::regex decimal(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+struct ReferenceAmount {
+    float value;
+    bool dollarSign;
+};
+
+// The amount the line starts with after its blanks: after one dollar sign
+// and the blanks after it if there is one, either digits with a decimal
+// comma and one or two digits and no third, or the decimal number as "%f"
+// would read it without its words and hexadecimal forms.
+std::optional<ReferenceAmount> ReferenceNumber(const std::string& line) {
+    static const std::regex money(
+        R"(^(\$ *)?(([+-]?[0-9]+),([0-9]{1,2})(?![0-9])|[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?))");
     const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
     std::smatch match;
-    if (!std::regex_search(text, match, decimal)) return std::nullopt;
-    return std::strtof(match.str().c_str(), nullptr);
+    if (!std::regex_search(text, match, money)) return std::nullopt;
+    const std::string number = match[3].matched ? match.str(3) + "." + match.str(4) : match.str(2);
+    return ReferenceAmount{std::strtof(number.c_str(), nullptr), match[1].matched};
 }
 
 Problem CheckRounding(float typed, const DecimalAmount& rounded) {
@@ -68,7 +77,7 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     try {
         AskDollarsAndCents();
     } catch (const ProgramExit& end) {
-        if (end.code == KeyScriptBackend::kOutOfKeys) return {};
+        if (end.code == testing::ScriptedBackend::kOutOfKeys) return {};
         return {false, "number entry ended the program with code " + std::to_string(end.code)};
     }
     const auto lines = TypedLines(keys.subspan(start, fuzz.backend.keysRead() - start), Console::kNumberLineLength);
@@ -80,14 +89,15 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     if (moneyAnswerTyped != expected.has_value()) {
         return {false, shown + (moneyAnswerTyped ? " was read as a number" : " was not read as a number")};
     }
-    if (expected && std::bit_cast<uint32_t>(moneyAnswer) != std::bit_cast<uint32_t>(*expected)) {
+    if (expected && std::bit_cast<uint32_t>(moneyAnswer) != std::bit_cast<uint32_t>(expected->value)) {
         return {false, shown + " was read as " + std::to_string(moneyAnswer)};
     }
     if (!expected && roundedAnswer.hundredths) return {false, shown + " holds no number but kept an amount"};
     if (expected) {
         if (auto problem = CheckRounding(moneyAnswer, roundedAnswer)) return {false, problem};
     }
-    const bool quitAnswer = expected && *expected == 0.0F;
+    // "$0" is an amount; only the 0 the hint asks for quits.
+    const bool quitAnswer = expected && !expected->dollarSign && expected->value == 0.0F;
     try {
         CheckQuit();
     } catch (const ProgramExit& end) {

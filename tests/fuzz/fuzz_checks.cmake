@@ -2,6 +2,11 @@
 # them from libFuzzer, and the reliability tests replay the seed corpus and
 # every saved finding through them in the ordinary build.
 if(NOT TARGET tavlo_fuzz_checks)
+  # The backend double comes from the tests' support, which a build of the
+  # fuzzers alone has not added.
+  if(NOT TARGET tavlo_test_backend)
+    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/support" "${CMAKE_BINARY_DIR}/tests/support")
+  endif()
   set(tavlo_fuzz_dir "${CMAKE_CURRENT_LIST_DIR}")
   add_library(tavlo_fuzz_checks STATIC
     "${tavlo_fuzz_dir}/fuzz_support.cpp"
@@ -9,5 +14,5 @@ if(NOT TARGET tavlo_fuzz_checks)
     "${tavlo_fuzz_dir}/answer_line_check.cpp"
     "${tavlo_fuzz_dir}/answer_number_check.cpp")
   target_include_directories(tavlo_fuzz_checks PUBLIC "${tavlo_fuzz_dir}")
-  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_picture_codec)
+  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_platform_internal tavlo_picture_codec tavlo_test_backend)
 endif()

@@ -35,7 +35,7 @@ MemoryFile::~MemoryFile() { ::close(descriptor_); }
 
 FuzzMachine& StartMachine(std::span<const uint8_t> keys) {
     static FuzzMachine fuzz;
-    fuzz.backend.restart(keys);
+    fuzz.backend.restart(std::string_view(reinterpret_cast<const char*>(keys.data()), keys.size()));
     fuzz.backend.watchWaits([](WaitKind kind, const View& view) {
         if (kind == WaitKind::Line || kind == WaitKind::Number) fuzz.screenAtEntry = view.screen.pixels();
     });

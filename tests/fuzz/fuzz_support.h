@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "key_script_backend.h"
 #include "machine.h"
+#include "scripted_backend.h"
 
 namespace tavlo::fuzz {
 
@@ -45,7 +45,8 @@ private:
 // machine serves them all, because a screen allocated for every input
 // would cost the fuzzers more than the code under test.
 struct FuzzMachine {
-    KeyScriptBackend backend;
+    testing::ScriptedBackend backend{"", testing::ScriptedBackend::AtEnd::Exit,
+                                     testing::ScriptedBackend::Records::None};
     Machine machine{backend};
     ActiveMachine active{machine};
     // The screen as the last line or number entry began.

@@ -1,7 +1,9 @@
 // Any bytes as a picture file, drawn anywhere. The picture codec of the
-// picture tool is a second reader of the same format: whatever it reads,
-// ShowBGI must draw pixel for pixel; whatever it refuses, ShowBGI must
-// refuse too, with the program's bad-picture ending.
+// picture tool is a second reader of the same format, kept apart from
+// ShowBGI on purpose for this check: both take the header's layout from
+// picture_format.h, but each finds and checks the blocks its own way.
+// Whatever the codec reads, ShowBGI must draw pixel for pixel; whatever it
+// refuses, ShowBGI must refuse too, with the program's bad-picture ending.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -51,8 +53,8 @@ struct PlacedBlock {
 };
 
 std::vector<PlacedBlock> PlaceBlocks(const picture::Picture& picture, int16_t x, int16_t y) {
-    const bool single = picture.height <= picture::kLastSingleBlockRow + 1;
-    const int count = single ? 1 : picture::kStripCount;
+    const bool single = picture.height <= kLastSingleBlockRow + 1;
+    const int count = single ? 1 : kStripCount;
     const int rows = single ? picture.height : picture::StripLayoutFor(picture.width, picture.height).rows;
     const bool fitsAcross = x >= 0 && x + picture.width <= kScreenWidth;
     std::vector<PlacedBlock> blocks;
@@ -125,7 +127,7 @@ Problem CheckPictureInput(std::span<const uint8_t> input) {
         return std::nullopt;
     }
     if (!codec) {
-        if (file.size() >= picture::kHeaderSize && WithinTheScreenSize(file)) {
+        if (file.size() >= kPictureHeaderSize && WithinTheScreenSize(file)) {
             return std::string("ShowBGI drew a picture the codec refuses");
         }
         return std::nullopt;
@@ -134,7 +136,7 @@ Problem CheckPictureInput(std::span<const uint8_t> input) {
     if (screen.palette() != picture::ApplyPalette(codec->palette))
         return std::string("the palette differs from the file's");
     const auto blocks = PlaceBlocks(*codec, x, y);
-    if (blocks.size() > 1 && picY != static_cast<int16_t>(y + 5 * blocks[0].rows)) {
+    if (blocks.size() > 1 && picY != static_cast<int16_t>(y + kStripCount * blocks[0].rows)) {
         return "picY is " + std::to_string(picY) + " after the strips";
     }
     if (blocks.size() == 1 && picY != y) return std::string("a single block moved picY");

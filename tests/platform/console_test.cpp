@@ -24,14 +24,27 @@ bool CellHasInk(const Screen& screen, int column, int row) {
     return false;
 }
 
-TEST(ConsoleOutput, LineEndsAndTabsPlaceTheCursorOnTheAnswerCell) {
-    MachineFixture fixture;
-    gotoxy(1, 1);
-    for (int i = 0; i < 28; ++i) printf("%c", '\n');
-    for (int i = 0; i < 6; ++i) printf("%c", '\t');
-    const Cell cursor = fixture.machine.console().cursor();
-    EXPECT_EQ(cursor.column, 48);  // column 49, counting from 1
-    EXPECT_EQ(cursor.row, 28);     // row 29: pixel (384, 448)
+TEST(ConsoleOutput, ALineEndStartsTheNextRowAndATabGoesToTheNextStopOfEight) {
+    struct Case {
+        int column;  // where the cursor starts, counted from 1
+        int row;
+        const char* text;
+        Cell expected;  // counted from 0
+    };
+    const Case cases[] = {
+        {1, 1, "\n", {0, 1}}, {37, 4, "\n", {0, 4}},  {1, 1, "\n\n\n", {0, 3}}, {1, 1, "\t", {8, 0}},
+        {8, 1, "\t", {8, 0}}, {9, 1, "\t", {16, 0}},  {12, 2, "\t\t", {24, 1}}, {1, 1, "ab\t", {8, 0}},
+        {1, 1, "AB", {2, 0}}, {3, 6, "x\ty", {9, 5}}, {5, 7, "ab\n\t", {8, 7}},
+    };
+    for (const Case& c : cases) {
+        MachineFixture fixture;
+        gotoxy(static_cast<int16_t>(c.column), static_cast<int16_t>(c.row));
+        for (const char* p = c.text; *p != '\0'; ++p) printf("%c", *p);
+        const Cell cursor = fixture.machine.console().cursor();
+        EXPECT_EQ(cursor.column, c.expected.column)
+            << c.column << "," << c.row << " " << ::testing::PrintToString(c.text);
+        EXPECT_EQ(cursor.row, c.expected.row) << c.column << "," << c.row << " " << ::testing::PrintToString(c.text);
+    }
 }
 
 TEST(ConsoleOutput, NeverScrollsPastTheLastRow) {

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,32 +13,15 @@
 
 #include "platform.h"
 #include "scripted_backend.h"
+#include "temp_folder.h"
 
 namespace tavlo {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::MachineFixture;
-
-class Folder {
-public:
-    Folder() {
-        std::string name = (fs::temp_directory_path() / "tavlo-data-file-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::permissions(path_ / "picture.bgi", fs::perms::owner_all, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+// Removed whole when it goes, a file without permissions in it included.
+using Folder = testing::TempFolder;
 
 struct Stand {
     const char* name;

@@ -123,13 +123,14 @@ TEST(SetAllPalette, SetsTheCountedEntriesAndSkipsNegativeOnes) {
         EgaPalette expected;
     };
     const auto record = [](uint8_t count) {
-        return Record(count, {10, -1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -5, 24, 25});
+        // 0 is a colour like any other (black), unlike a negative value.
+        return Record(count, {10, -1, 0, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -5, 24, 0});
     };
     const Case cases[] = {
         {0, kDefaultPalette},
-        {3, {10, 1, 12, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
-        {16, {10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 61, 24, 25}},
-        {20, {10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 61, 24, 25}},
+        {3, {10, 1, 0, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
+        {16, {10, 1, 0, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 61, 24, 0}},
+        {20, {10, 1, 0, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 61, 24, 0}},
     };
     for (const Case& c : cases) {
         MachineFixture fixture;

@@ -43,7 +43,7 @@ private:
     std::vector<std::string> paths_;
 };
 
-picture::Picture Solid(int width, int height, uint8_t color, picture::PaletteRecord palette = picture::kMoneyPalette) {
+picture::Picture Solid(int width, int height, uint8_t color, PaletteRecord palette = picture::kMoneyPalette) {
     return {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, color), palette};
 }
 
@@ -116,12 +116,13 @@ TEST_F(ShowBgiTest, PlacesTheStripsOfATallPictureFromWhereItStarts) {
 }
 
 TEST_F(ShowBgiTest, AppliesThePaletteOfAPictureThatDoesNotFitOnTheRight) {
-    picture::PaletteRecord palette{2, {-1, 36}};
+    PaletteRecord palette{3, {-1, 36, 0}};
     show(files.write("off.bgi", picture::EncodePicture(Solid(90, 90, 1, palette))), 551, 0);
     EXPECT_EQ(fixture.backend.calls("putimage"), std::vector<std::string>{PutAt(551, 0, 90, 90, false)});
     EXPECT_EQ(fixture.machine.screen().pixel(600, 10), 0);
     EXPECT_EQ(fixture.machine.screen().palette()[1], 36);
     EXPECT_EQ(fixture.machine.screen().palette()[0], 0);
+    EXPECT_EQ(fixture.machine.screen().palette()[2], 0);  // the value 0 set, not skipped
 }
 
 TEST_F(ShowBgiTest, HandsThePaletteOverBeforeThePixels) {
@@ -139,7 +140,7 @@ TEST_F(ShowBgiTest, SkipsTheGapBeforeTheDataOffset) {
 }
 
 TEST_F(ShowBgiTest, APaletteRecordOfCountZeroChangesNoEntry) {
-    show(files.write("plain.bgi", picture::EncodePicture(Solid(8, 8, 7, picture::PaletteRecord{0, {1, 2, 3}}))), 0, 0);
+    show(files.write("plain.bgi", picture::EncodePicture(Solid(8, 8, 7, PaletteRecord{0, {1, 2, 3}}))), 0, 0);
     EXPECT_EQ(fixture.machine.screen().palette(), kDefaultPalette);
 }
 
@@ -156,16 +157,16 @@ std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t size) {
 
 std::vector<uint8_t> WithWrongBlockWords() {
     auto bytes = picture::EncodePicture(Solid(16, 16, 5));
-    bytes[picture::kHeaderSize + 2] = 14;  // the block says 15 rows, the header 16
+    bytes[kPictureHeaderSize + 2] = 14;  // the block says 15 rows, the header 16
     return bytes;
 }
 
 std::vector<uint8_t> WithHugeBlock() {
-    picture::PictureHeader header;
+    PictureHeader header;
     header.palette = picture::kMoneyPalette;
     header.lastColumn = 639;
     header.lastRow = 280;
-    const auto bytes = picture::EncodeHeader(header);
+    const auto bytes = EncodePictureHeader(header);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -200,7 +201,7 @@ TEST_F(ShowBgiTest, EndsTheProgramOnAMissingPicture) {
 
 TEST_F(ShowBgiTest, OutOfMemoryShowsTheTwoLinesOnTheTextScreenAndWaitsForAKey) {
     fixture.machine.setAllocator([](size_t) { return Buffer(); });
-    picture::PaletteRecord palette{1, {8}};
+    PaletteRecord palette{1, {8}};
     const char* path = files.write("coin.bgi", picture::EncodePicture(Solid(16, 16, 5, palette)));
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ExitCodeOf([&] { show(path, 0, 0); }), 12);

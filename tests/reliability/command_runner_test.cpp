@@ -18,13 +18,16 @@
 #include <string>
 #include <thread>
 
+#include "process.h"
 #include "screen.h"
 #include "sdl_backend.h"
-#include "subprocess.h"
 #include "window_game.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::ProcessExists;
+using testing::WaitUntil;
 
 using namespace std::chrono_literals;
 

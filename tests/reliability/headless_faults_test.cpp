@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "headless_game.h"
+#include "headless_run.h"
 #include "picture_damage.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::HeadlessGame;
+using testing::HeadlessRun;
+using testing::Play;
+using testing::RunWithArguments;
 
 constexpr int kBadPicture = 2;
 constexpr int kOutOfKeys = 3;

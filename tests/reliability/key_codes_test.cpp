@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "headless_game.h"
+#include "headless_run.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::HeadlessGame;
+using testing::HeadlessRun;
+using testing::Play;
 
 using testing::Field;
 

@@ -7,14 +7,19 @@
 #include <optional>
 #include <string>
 
-#include "subprocess.h"
+#include "process.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 namespace tavlo::reliability {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ProcessSetup;
+using testing::ReadTextFile;
+using testing::RunToEnd;
+using testing::TempFolder;
 
 constexpr int kNoDisplay = 2;
 

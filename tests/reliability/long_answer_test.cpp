@@ -5,12 +5,17 @@
 #include <filesystem>
 #include <string>
 
-#include "headless_game.h"
+#include "headless_run.h"
 #include "png_io.h"
 #include "temp_folder.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::HeadlessGame;
+using testing::HeadlessRun;
+using testing::Play;
+using testing::TempFolder;
 
 namespace fs = std::filesystem;
 using testing::Field;

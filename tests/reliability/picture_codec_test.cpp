@@ -22,8 +22,8 @@ std::vector<uint8_t> WithBlockHeightWord(const Picture& picture, int block, uint
     auto bytes = EncodePicture(picture);
     const bool single = picture.height <= kLastSingleBlockRow + 1;
     const size_t length =
-        single ? bytes.size() - kHeaderSize : StripLayoutFor(picture.width, picture.height).blockBytes;
-    const size_t words = kHeaderSize + static_cast<size_t>(block) * length;
+        single ? bytes.size() - kPictureHeaderSize : StripLayoutFor(picture.width, picture.height).blockBytes;
+    const size_t words = kPictureHeaderSize + static_cast<size_t>(block) * length;
     bytes[words + 2] = static_cast<uint8_t>(lastRow & 0xFF);
     bytes[words + 3] = static_cast<uint8_t>(lastRow >> 8);
     return bytes;
@@ -51,7 +51,7 @@ TEST(PictureCodec, RefusesBlocksWhoseWordsClaimMoreThanTheHeader) {
         {"the fuzzer's file", FuzzerFinding()},
     };
     for (const LargerBlock& c : cases) {
-        ASSERT_GT(c.file.size(), kHeaderSize) << c.name;
+        ASSERT_GT(c.file.size(), kPictureHeaderSize) << c.name;
         EXPECT_THROW(DecodePicture(c.file), PictureError) << c.name;
     }
 }

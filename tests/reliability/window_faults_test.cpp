@@ -3,22 +3,37 @@
 // closed in each kind of wait.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data_folder.h"
-#include "headless_game.h"
+#include "headless_run.h"
+#include "missing_tool.h"
 #include "picture_damage.h"
-#include "subprocess.h"
+#include "process.h"
+#include "test_files.h"
 #include "window_game.h"
-#include "x_display.h"
+#include "xvfb_server.h"
 
 namespace tavlo::reliability {
 namespace {
+
+using testing::HeadlessGame;
+using testing::Play;
+using testing::ProcessExists;
+using testing::ProcessSetup;
+using testing::ReadTextFile;
+using testing::RunToEnd;
+using testing::WaitUntil;
+using testing::XvfbServer;
 
 using namespace std::chrono_literals;
 
@@ -33,7 +48,15 @@ constexpr int kSlowPlayerSeconds = 60;
 
 const std::string kPathWithoutPlayer = "/usr/bin:/bin";
 
-bool Installed(const char* program) { return std::filesystem::exists(std::string("/usr/bin/") + program); }
+// Looked for where the support starts it from: the folders of the PATH.
+bool Installed(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
 
 std::string PathWithThePlayer() {
     return std::filesystem::path(TAVLO_PLANY).parent_path().string() + ":" + kPathWithoutPlayer;
@@ -107,9 +130,13 @@ TEST(WindowFaults, ADisplayThatCannotBeUsedIsNamedInTheOneLine) {
 class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Installed("Xvfb") || !Installed("xdotool"))
-            GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
-        server_ = std::make_unique<XvfbServer>();
+        TAVLO_REQUIRE_TOOL(Installed("Xvfb") && Installed("xdotool"),
+                           "needs Xvfb and xdotool (packages xvfb, xdotool)");
+        // The game's window at scale 1, as on a small screen.
+        testing::XvfbOptions options;
+        options.width = 800;
+        options.height = 600;
+        server_ = std::make_unique<XvfbServer>(options);
     }
 
     std::unique_ptr<WindowGame> start(const std::filesystem::path& dataFolder, const std::string& path) {
@@ -139,12 +166,21 @@ TEST_F(WindowGameTest, TheGameWaitsForItsMessageBoxToBeClosed) {
     const DataFolderCopy data;
     data.remove("loonie.bgi");
     WindowGame game(server_->display(), data.path(), kPathWithoutPlayer);
-    XConnection x(server_->display());
-    ASSERT_TRUE(x.waitForWindowNamed("Tavlo Penka cannot go on", kStartLimit)) << game.errors();
+    testing::XDisplay x(server_->display());
+    ASSERT_TRUE(x.waitForWindow("Tavlo Penka cannot go on", kStartLimit)) << game.errors();
     EXPECT_FALSE(game.waitForEnd(std::chrono::seconds(1))) << "the game ended with its box showing";
     EXPECT_EQ(game.errors(), BadPictureLine("loonie.bgi", kPictureDamages[0].problem)) << "before the box";
     ASSERT_TRUE(game.closeMessageBox(kEndLimit));
     EXPECT_EQ(game.waitForEnd(kEndLimit), kNoDisplayOrBadPicture);
+}
+
+// Types each group of keys once the game is waiting: keys that come while
+// it draws or plays a sound are not the next wait's, and are dropped.
+bool TypeAtEachWait(WindowGame& game, const std::vector<std::vector<std::string>>& groups) {
+    for (const auto& keys : groups) {
+        if (!game.waitUntilWaiting(kEndLimit) || !game.type(keys)) return false;
+    }
+    return true;
 }
 
 // A wrong answer runs the player; the game must go on to its
@@ -165,9 +201,12 @@ TEST_F(WindowGameTest, TheGameGoesOnWhenThePlayerOrItsSoundIsMissing) {
         const DataFolderCopy data;
         data.remove("error.wav");
         auto game = start(data.path(), fault.path);
-        ASSERT_TRUE(game->type({"x", "1", "Return", "n", "space", "Return"}));
+        ASSERT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, {"Return"}}));
+        // Once the failure is reported the player has ended, or is ending.
+        EXPECT_TRUE(WaitUntil([&] { return game->errors().find(fault.reported) != std::string::npos; }, kEndLimit))
+            << game->errors();
+        ASSERT_TRUE(TypeAtEachWait(*game, {{"n"}, {"space", "Return"}}));
         EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
-        EXPECT_NE(game->errors().find(fault.reported), std::string::npos) << game->errors();
     }
 }
 
@@ -221,21 +260,19 @@ protected:
             int64_t seed = 0;
             auto game = startWithKnownSeed(player.path(), seed);
             if (!game) return nullptr;
-            std::vector<std::string> keys = {"x", "1"};
-            const auto answer = KeyNames(FirstAmount(seed));
-            keys.insert(keys.end(), answer.begin(), answer.end());
-            keys.emplace_back("Return");
-            EXPECT_TRUE(game->type(keys));
+            std::vector<std::string> answer = KeyNames(FirstAmount(seed));
+            answer.emplace_back("Return");
+            EXPECT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, answer}));
             EXPECT_TRUE(player.waitUntilPlaying(kEndLimit));
             EXPECT_EQ(player.arguments(), "pianorol.wav") << "the answer was not right";
             return game;
         }
         auto game = start(TAVLO_TEST_DATA_DIR, player.path());
         if (wait == Wait::LineEntry) {
-            EXPECT_TRUE(game->type({"x", "1"}));
+            EXPECT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}}));
         }
         if (wait == Wait::PlayerRunning) {
-            EXPECT_TRUE(game->type({"x", "1", "Return"}));
+            EXPECT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, {"Return"}}));
             EXPECT_TRUE(player.waitUntilPlaying(kEndLimit));
             EXPECT_EQ(player.arguments(), "error.wav");
         }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,27 +11,58 @@
 
 namespace tavlo::testing {
 
-// A backend for tests: keys from a string, every platform call kept as its
-// JSON line, and the frame shown at each wait kept as its view's cursor.
+// The backend double of the tests, the fuzzers and the benchmarks: keys
+// from a script, no waiting (delays and commands return at once, the
+// calendar reads 0), and, when recording, every platform call kept as its
+// JSON line, each wait's kind and the cursor at each wait and key.
 class ScriptedBackend : public Backend {
 public:
+    // Running out of keys ends the program with this code, as the headless
+    // runner does.
     static constexpr int kOutOfKeys = 3;
 
-    explicit ScriptedBackend(std::string keys = "") : keys_(std::move(keys)) {}
+    // Once through the keys and the program ends; or over and over, for
+    // benchmarks that ask and answer again and again.
+    enum class AtEnd { Exit, Repeat };
+    // All of the above kept; or nothing, so that only the program's own
+    // work is done and timed.
+    enum class Records { All, None };
+
+    using WaitWatcher = std::function<void(WaitKind, const View&)>;
+
+    explicit ScriptedBackend(std::string keys = "", AtEnd atEnd = AtEnd::Exit, Records records = Records::All)
+        : keys_(std::move(keys)), atEnd_(atEnd), records_(records) {}
+
+    // Starts again on new keys, with nothing recorded and no watcher.
+    void restart(std::string_view keys) {
+        keys_.assign(keys);
+        next_ = 0;
+        watcher_ = nullptr;
+        trace.clear();
+        waits.clear();
+        cursors.clear();
+        cursorsAtWait.clear();
+    }
+    // Called as each wait begins, with the screen as it is then.
+    void watchWaits(WaitWatcher watcher) { watcher_ = std::move(watcher); }
+    size_t keysRead() const { return next_; }
 
     void beginWait(WaitKind kind, const View& view) override {
+        if (watcher_) watcher_(kind, view);
+        if (records_ == Records::None) return;
         waits.push_back(kind);
         cursorsAtWait.push_back(view.cursor);
     }
     uint8_t nextKey(const View& view) override {
-        cursors.push_back(view.cursor);
-        if (position_ == keys_.size()) throw ProgramExit{kOutOfKeys};
-        return static_cast<uint8_t>(keys_[position_++]);
+        if (records_ == Records::All) cursors.push_back(view.cursor);
+        if (atEnd_ == AtEnd::Repeat && next_ == keys_.size()) next_ = 0;
+        if (next_ == keys_.size()) throw ProgramExit{kOutOfKeys};
+        return static_cast<uint8_t>(keys_[next_++]);
     }
     void delay(uint16_t /*milliseconds*/, const View& /*view*/) override {}
     int runCommand(const std::string& /*command*/, const View& /*view*/) override { return 0; }
     int64_t calendarTime() override { return 0; }
-    bool tracing() const override { return true; }
+    bool tracing() const override { return records_ == Records::All; }
     void record(std::string_view json) override { trace.emplace_back(json); }
 
     // The recorded calls whose op is the given one.
@@ -49,14 +82,19 @@ public:
 
 private:
     std::string keys_;
-    size_t position_ = 0;
+    size_t next_ = 0;
+    AtEnd atEnd_;
+    Records records_;
+    WaitWatcher watcher_;
 };
 
 // A machine over a scripted backend, active while the fixture lives, with
 // the graphics screen open.
 class MachineFixture {
 public:
-    explicit MachineFixture(std::string keys = "") : backend(std::move(keys)), machine(backend), active(machine) {
+    explicit MachineFixture(std::string keys = "", ScriptedBackend::AtEnd atEnd = ScriptedBackend::AtEnd::Exit,
+                            ScriptedBackend::Records records = ScriptedBackend::Records::All)
+        : backend(std::move(keys), atEnd, records), machine(backend), active(machine) {
         machine.initgraph();
         backend.trace.clear();
     }

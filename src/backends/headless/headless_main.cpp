@@ -1,16 +1,51 @@
 // tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]
+// tavlo-penka-headless --help | --version
 #include <charconv>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "flow/program.h"
+#include "guarded_main.h"
 #include "headless_backend.h"
 #include "run.h"
+#include "tavlo_version.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+// One line: a bad command line gets it on standard error alone.
+constexpr const char* kUsage =
+    "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
+
+constexpr const char* kHelp =
+    "Runs the Tavlo Penka game with no window, in the data folder it is started in.\n"
+    "\n"
+    "  --keys FILE       the keys, one byte a key (standard input when not given)\n"
+    "  --time SECONDS    the calendar time the program reads as it starts\n"
+    "  --shots DIR       the screen as DIR/0001.png, 0002.png, ... at each wait\n"
+    "  --trace FILE      every platform call as one JSON object a line\n"
+    "  --help            show this and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "Exit status 3 when the keys run out; see tavlo-penka-headless(6).\n";
+
+// --help or --version alone: the status to end with, or nothing.
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv) {
+    if (argc != 2) return std::nullopt;
+    const std::string_view argument = argv[1];
+    if (argument == "--help") {
+        std::cout << kUsage << "       tavlo-penka-headless --help | --version\n\n" << kHelp;
+        return 0;
+    }
+    if (argument == "--version") {
+        std::cout << "tavlo-penka-headless " << tavlo::kVersion << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
 
 std::optional<tavlo::HeadlessOptions> ParseOptions(int argc, char** argv) {
     tavlo::HeadlessOptions options;
@@ -39,15 +74,18 @@ std::optional<tavlo::HeadlessOptions> ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = ParseOptions(argc, argv);
-    if (!options) {
-        std::cerr << "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
-        return kUsageError;
-    }
-    tavlo::HeadlessBackend backend(*options);
-    if (const auto problem = backend.problem()) {
-        std::cerr << "headless: " << *problem << '\n';
-        return kUsageError;
-    }
-    return tavlo::RunProgram(backend, tavlo::ProgramEntry);
+    if (const auto status = AnswerHelpOrVersion(argc, argv)) return *status;
+    return tavlo::GuardedMain([argc, argv] {
+        const auto options = ParseOptions(argc, argv);
+        if (!options) {
+            std::cerr << kUsage;
+            return kUsageError;
+        }
+        tavlo::HeadlessBackend backend(*options);
+        if (const auto problem = backend.problem()) {
+            std::cerr << "headless: " << *problem << '\n';
+            return kUsageError;
+        }
+        return tavlo::RunProgram(backend, tavlo::ProgramEntry);
+    });
 }

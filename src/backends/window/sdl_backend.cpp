@@ -100,25 +100,39 @@ std::string NoDisplayMessage() {
     return "no display: cannot reach " + tried + because;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOptions& options) {
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_ClearError();
         error = NoDisplayMessage();
         return nullptr;
     }
-    auto video = SdlVideo::Open(error);
+    auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video));
+    return std::make_unique<SdlBackend>(std::move(video), options.sound);
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video) : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
     SDL_StartTextInput();
 }
 
 SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
 
-// Each wait shows the screen as it blocks, so nothing is shown twice.
-void SdlBackend::beginWait(WaitKind /*kind*/, const View& /*view*/) {}
+// A wait for keys shows its screen first, then lets go of every key that
+// came before it was shown: those were pressed during a sound, a pause or
+// the drawing, and are not meant for this screen. The other waits show the
+// screen as they block.
+void SdlBackend::beginWait(WaitKind kind, const View& view) {
+    if (kind == WaitKind::Key || kind == WaitKind::Line || kind == WaitKind::Number) {
+        video_->present(view);
+        shown_ = true;
+        keys_.endWait();
+        for (SDL_Event event; SDL_PollEvent(&event) != 0;) handle(event);
+    }
+    keys_.beginWait(kind);
+}
+
+void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
@@ -136,14 +150,14 @@ SDL_Event SdlBackend::waitEvent() {
     return event;
 }
 
-// Keys typed meanwhile are kept for the next key read, as a keyboard buffer
-// would keep them.
+// Keys typed meanwhile are dropped: no wait for keys is on.
 void SdlBackend::waitForWake() {
     for (SDL_Event event = waitEvent(); event.type != wakeEvent_; event = waitEvent()) handle(event);
 }
 
 uint8_t SdlBackend::nextKey(const View& view) {
-    if (keys_.empty()) video_->present(view);
+    if (keys_.empty() && !shown_) video_->present(view);
+    shown_ = false;
     while (keys_.empty()) handle(waitEvent());
     return keys_.pop();
 }
@@ -160,6 +174,7 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
 
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
+    if (!sound_) return kSoundOff;
     ChildProcess child(command, wakeEvent_);
     if (!child.started()) return -1;
     waitForWake();

@@ -27,21 +27,32 @@ private:
     bool ok_;
 };
 
+// How the window starts: in full screen, and whether its sounds are played.
+struct WindowOptions {
+    bool fullscreen = false;
+    bool sound = true;
+};
+
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
 // window as it needs; closing the window ends the program with code 1.
 class SdlBackend : public Backend {
 public:
     static constexpr int kWindowClosed = 1;
+    // What a command gets when sound is off: the shell's status for a
+    // command it cannot find, as when the sound player is missing.
+    static constexpr int kSoundOff = 127;
 
     // Opens the window; on failure, nothing and the reason in error.
-    static std::unique_ptr<SdlBackend> Open(std::string& error);
+    static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
-    explicit SdlBackend(std::unique_ptr<SdlVideo> video);
+    // With sound off, commands are answered with kSoundOff and not run.
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     void beginWait(WaitKind kind, const View& view) override;
+    void endWait() override;
     uint8_t nextKey(const View& view) override;
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
@@ -56,7 +67,11 @@ private:
 
     std::unique_ptr<SdlVideo> video_;
     KeyQueue keys_;
+    // Whether beginWait has just shown the screen that the first key read
+    // would show again.
+    bool shown_ = false;
     uint32_t wakeEvent_;
+    bool sound_;
 };
 
 }  // namespace tavlo

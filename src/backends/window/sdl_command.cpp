@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <new>
+#include <system_error>
 
 extern char** environ;
 
@@ -41,7 +43,18 @@ ChildProcess::ChildProcess(const std::string& command, uint32_t endedEventType) 
         pid_ = -1;
         return;
     }
-    waiter_ = std::thread([this, endedEventType] { waitForEnd(endedEventType); });
+    try {
+        waiter_ = std::thread([this, endedEventType] { waitForEnd(endedEventType); });
+    } catch (const std::system_error& error) {
+        // The command is stopped before this goes, as the destructor would.
+        kill(-pid_, SIGTERM);
+        int waitStatus = 0;
+        while (waitpid(pid_, &waitStatus, 0) < 0 && errno == EINTR) {}
+        // Under a memory limit the thread gets no memory for its stack, and
+        // the program then ends as it does when any allocation fails.
+        if (error.code() == std::errc::resource_unavailable_try_again) throw std::bad_alloc();
+        throw;
+    }
 }
 
 ChildProcess::~ChildProcess() {

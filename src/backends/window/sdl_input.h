@@ -2,26 +2,32 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
+
+#include "key_input.h"
 
 namespace tavlo {
 
-// Turns keyboard events into the program's character codes: typed text as
-// its characters (Latin-1 only), Enter 13, Backspace 8, Esc 27, and
-// Control with a letter as its control character.
+// Turns SDL's keyboard events into the program's character codes: typed
+// text as its characters (Latin-1 only), Enter 13, Backspace 8, Esc 27,
+// Tab 9, Control with a letter as its control character, the keypad as
+// digits, "." and Enter whatever NumLock says, and any other key as 0.
+// Which of them the program gets is KeyInput's to say.
 class KeyQueue {
 public:
     enum class Action { None, ToggleFullscreen };
 
+    void beginWait(WaitKind kind) { input_.beginWait(kind); }
+    void endWait() { input_.endWait(); }
+
     Action take(const SDL_Event& event);
-    bool empty() const { return keys_.empty(); }
-    uint8_t pop();
+    bool empty() const { return input_.empty(); }
+    uint8_t pop() { return input_.pop(); }
 
 private:
-    void takeText(const char* utf8);
-    Action takeKeyDown(const SDL_KeyboardEvent& key);
-
-    std::deque<uint8_t> keys_;
+    KeyInput input_;
 };
+
+// What a key going down is, apart from SDL.
+KeyPress KeyPressOf(const SDL_KeyboardEvent& key);
 
 }  // namespace tavlo

@@ -1,21 +1,86 @@
 // The game in a window. It reads its data files from the current folder.
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 #include "flow/program.h"
+#include "guarded_main.h"
 #include "run.h"
 #include "sdl_backend.h"
+#include "tavlo_version.h"
 
 namespace {
+
 constexpr int kNoDisplay = 2;
+constexpr int kUsageError = 2;
+
+constexpr const char* kUsage =
+    "usage: tavlo-penka [--fullscreen] [--no-sound]\n"
+    "       tavlo-penka --help | --version\n";
+
+constexpr const char* kHelp =
+    "Tavlo Penka teaches children to count Canadian money.\n"
+    "\n"
+    "  --fullscreen  start in full screen (Alt+Enter or F11 switches back)\n"
+    "  --no-sound    play no sound; TAVLO_PENKA_SOUND=off does the same\n"
+    "  --help        show this and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "See the manual page tavlo-penka(6) for the keys and the exit statuses.\n";
+
+// --help and --version, answered before anything starts: the status to end
+// with, or nothing when neither was asked for.
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") {
+            std::cout << kUsage << '\n' << kHelp;
+            return 0;
+        }
+        if (argument == "--version") {
+            std::cout << "tavlo-penka " << tavlo::kVersion << '\n';
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
-int main(int /*argc*/, char** /*argv*/) {
-    tavlo::SdlLibrary sdl;
-    std::string error = sdl.ok() ? "" : tavlo::NoDisplayMessage();
-    auto backend = sdl.ok() ? tavlo::SdlBackend::Open(error) : nullptr;
-    if (!backend) {
-        std::cerr << "tavlo-penka: " << error << '\n';
-        return kNoDisplay;
+std::optional<tavlo::WindowOptions> ParseOptions(int argc, char** argv) {
+    tavlo::WindowOptions options;
+    const char* sound = std::getenv("TAVLO_PENKA_SOUND");
+    if (sound != nullptr && std::string_view(sound) == "off") options.sound = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (argument == "--no-sound") {
+            options.sound = false;
+        } else {
+            return std::nullopt;
+        }
     }
-    return tavlo::RunProgram(*backend, tavlo::ProgramEntry);
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv)) return *status;
+    const auto options = ParseOptions(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    // The window and SDL are gone by the time an ending's line is written.
+    return tavlo::GuardedMain([&options] {
+        tavlo::SdlLibrary sdl;
+        std::string error = sdl.ok() ? "" : tavlo::NoDisplayMessage();
+        auto backend = sdl.ok() ? tavlo::SdlBackend::Open(error, *options) : nullptr;
+        if (!backend) {
+            std::cerr << "tavlo-penka: " << error << '\n';
+            return kNoDisplay;
+        }
+        return tavlo::RunProgram(*backend, tavlo::ProgramEntry);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "frame.h"
 #include "sdl_desktop.h"
+#include "window_icon.h"
 
 namespace tavlo {
 namespace {
@@ -61,6 +62,15 @@ int WholeScaleIn(const SDL_Rect& area, const Borders& borders) {
     return std::max(0, std::min(width / kScreenWidth, height / kScreenHeight));
 }
 
+// The loonie, the icon the desktop shows for the window.
+void SetIcon(SDL_Window* window) {
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kIconRgba), kIconWidth, kIconHeight, 32, kIconWidth * 4,
+                                           SDL_PIXELFORMAT_RGBA32),
+        SDL_FreeSurface);
+    if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
 }  // namespace
 
 ScreenPlacement PlaceScreen(int outputWidth, int outputHeight, int screenWidth, int screenHeight, bool fullscreen) {
@@ -84,7 +94,7 @@ ScreenPlacement PlaceScreen(int outputWidth, int outputHeight, int screenWidth, 
     return placement;
 }
 
-std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
+std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
     // SDL's own software renderer: the screen is small, and an OpenGL
     // renderer would load a GL driver and its threads for nothing, several
     // times the start-up time and memory. Settings in the environment win.
@@ -105,7 +115,12 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
+    // Once the renderer is there: SDL may make the window anew for it.
+    SetIcon(video->window_.get());
+    // Full screen from the start goes back to the window fitted to the
+    // desktop.
     video->fitToDesktop();
+    if (fullscreen && !video->fullscreen()) video->enterFullscreen();
     return video;
 }
 

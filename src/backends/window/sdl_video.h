@@ -40,8 +40,9 @@ ScreenPlacement PlaceScreen(int outputWidth, int outputHeight, int screenWidth, 
 // by PlaceScreen on black.
 class SdlVideo {
 public:
-    // Opens the window; on failure, nothing and the reason in error.
-    static std::unique_ptr<SdlVideo> Open(std::string& error);
+    // Opens the window, in full screen if asked; on failure, nothing and
+    // the reason in error.
+    static std::unique_ptr<SdlVideo> Open(std::string& error, bool fullscreen = false);
 
     SdlVideo() = default;
 

@@ -1,7 +1,5 @@
 #include "show_bgi.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace tavlo {
@@ -12,22 +10,18 @@ int16_t picY = 0;
 
 namespace {
 
-constexpr int16_t kLastSingleBlockRow = 280;
-// What imagesize gives for a block that would reach 65,536 bytes.
-constexpr uint16_t kImageSizeTooLarge = 0xFFFF;
-constexpr int kStripCount = 5;
 constexpr int16_t kBadPictureExit = 2;
 constexpr int16_t kOutOfMemoryExit = 12;
-
-int16_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 // A picture that cannot be drawn would leave a question with money on it
 // that the child cannot see: the program ends instead.
-[[noreturn]] void BadPicture(const char* problem) {
+// The message names the file that was read: the teacher's own picture by its
+// full path, the data folder's by its name.
+[[noreturn]] void BadPicture(const DataFile& file, const char* problem) {
     closegraph();
-    const std::string line = std::string("tavlo-penka: ") + picFile + ": " + problem;
+    const std::string line = "tavlo-penka: " + file.path() + ": " + problem;
     reporterror(line.c_str());
     exit(kBadPictureExit);
 }
@@ -45,44 +39,34 @@ uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (b
 void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t lastRow) {
     Buffer buffer = allocbuffer(length);
     if (!buffer) OutOfHeapSpace();
-    if (file.read(buffer.get(), length) != length) BadPicture("the file is shorter than its picture needs");
+    if (file.read(buffer.get(), length) != length) BadPicture(file, "the file is shorter than its picture needs");
     if (Word(buffer.get()) != static_cast<uint16_t>(lastColumn) ||
         Word(buffer.get() + 2) != static_cast<uint16_t>(lastRow)) {
-        BadPicture("a block's size disagrees with the header");
+        BadPicture(file, "a block's size disagrees with the header");
     }
     putimage(picX, picY, {buffer.get(), length}, COPY_PUT);
 }
 
 }  // namespace
 
-PictureHeader DecodePictureHeader(const uint8_t (&bytes)[kPictureHeaderSize]) {
-    PictureHeader header;
-    std::memcpy(&header.palette, bytes + 2, sizeof header.palette);
-    header.lastColumn = Int16At(bytes + 19);
-    header.lastRow = Int16At(bytes + 21);
-    header.dataOffset = static_cast<uint32_t>(bytes[23]) | (static_cast<uint32_t>(bytes[24]) << 8) |
-                        (static_cast<uint32_t>(bytes[25]) << 16) | (static_cast<uint32_t>(bytes[26]) << 24);
-    return header;
-}
-
 void ShowBGI() {
     DataFile file;
-    if (!file.open(picFile)) BadPicture((std::string("the file cannot be opened: ") + file.failure()).c_str());
-    uint8_t headerBytes[kPictureHeaderSize];
-    if (file.read(headerBytes, sizeof headerBytes) != sizeof headerBytes)
-        BadPicture("the file is shorter than its header");
+    if (!file.open(picFile)) BadPicture(file, (std::string("the file cannot be opened: ") + file.failure()).c_str());
+    PictureHeaderBytes headerBytes;
+    if (file.read(headerBytes.data(), headerBytes.size()) != headerBytes.size())
+        BadPicture(file, "the file is shorter than its header");
     const PictureHeader header = DecodePictureHeader(headerBytes);
     const uint16_t blockLength = imagesize(0, 0, header.lastColumn, header.lastRow);
     setallpalette(header.palette);
-    if (header.lastColumn < 0 || header.lastRow < 0) BadPicture("the header gives a negative size");
-    if (!file.seek(header.dataOffset)) BadPicture("the file is shorter than its picture needs");
+    if (header.lastColumn < 0 || header.lastRow < 0) BadPicture(file, "the header gives a negative size");
+    if (!file.seek(header.dataOffset)) BadPicture(file, "the file is shorter than its picture needs");
     if (header.lastRow <= kLastSingleBlockRow) {
-        if (blockLength == kImageSizeTooLarge) BadPicture("the picture needs a block of 65,536 bytes or more");
+        if (blockLength == kImageSizeTooLarge) BadPicture(file, "the picture needs a block of 65,536 bytes or more");
         DrawBlock(file, blockLength, header.lastColumn, header.lastRow);
     } else {
         const int16_t strip = static_cast<int16_t>((header.lastRow + 1) / kStripCount);
         const uint16_t stripLength = imagesize(0, 0, header.lastColumn, strip);
-        if (stripLength == kImageSizeTooLarge) BadPicture("the picture needs strips of 65,536 bytes or more");
+        if (stripLength == kImageSizeTooLarge) BadPicture(file, "the picture needs strips of 65,536 bytes or more");
         // The strips go one below the other from where the picture starts.
         const int16_t top = picY;
         for (int k = 0; k < kStripCount; ++k) {

@@ -12,6 +12,7 @@ char answerLine[kAnswerLineSize] = "";
 float moneyAnswer = 0.0F;
 DecimalAmount roundedAnswer;
 bool moneyAnswerTyped = false;
+bool dollarSignTyped = false;
 
 namespace {
 
@@ -20,6 +21,10 @@ constexpr const char* kNumberQuitHint = "PRESS 0 then ENTER to quit.";
 
 // From the top-left cell, 28 line ends and 6 tabs put the cursor at column
 // 49 of row 29, on the question's line: the answer is echoed from there.
+// Nothing erases the echo: the answer stays on the screen through the
+// feedback, and a long one runs on under the score line. Kept: the child
+// sees what was typed beside the right amount, until the next question
+// clears the screen.
 void PlaceEcho() {
     gotoxy(1, 1);
     for (int i = 0; i < 28; ++i) printf("%c", '\n');
@@ -69,16 +74,24 @@ void AskDollarsAndCents() {
     settextstyle(2, 0, 6);
     setcolor(15);
     DrawDollarsAndCentsPrompt();
-    moneyAnswerTyped = readnumber(&moneyAnswer) == 1;
+    // Money may be written with a dollar sign and a decimal comma.
+    dollarSignTyped = false;
+    moneyAnswerTyped = readamount(&moneyAnswer, &dollarSignTyped) == 1;
     flushinput();
     // An answer with no number in it is judged wrong: it keeps no amount
     // of its own, so it must not be judged as the previous answer's.
     roundedAnswer = moneyAnswerTyped ? RoundToCents(moneyAnswer) : DecimalAmount{};
 }
 
+// Only the answers the hints name quit, compared as typed: anything else is
+// an answer to judge. For a line, exactly one space, so "0" (like two
+// spaces) is an answer, and wrong; for dollars and cents, a number that is
+// itself zero, so "0.001" is an answer, judged as 0 cents and wrong,
+// although it rounds to 0.
 void CheckQuit() {
     if ((questionKind == 0 || questionKind == 1) && std::strcmp(answerLine, " ") == 0) Quit();
-    if (questionKind == 2 && moneyAnswerTyped && moneyAnswer == 0.0F) Quit();
+    // "$0" is an amount the child wrote, not the "0" the hint asks for.
+    if (questionKind == 2 && moneyAnswerTyped && !dollarSignTyped && moneyAnswer == 0.0F) Quit();
 }
 
 }  // namespace tavlo

@@ -13,8 +13,10 @@ extern char answerLine[kAnswerLineSize];
 // two-decimal form (empty when the last answer held no number).
 extern float moneyAnswer;
 extern DecimalAmount roundedAnswer;
-// Whether the last count-dollars-and-cents answer held a number.
+// Whether the last count-dollars-and-cents answer held a number, and
+// whether a dollar sign came before it.
 extern bool moneyAnswerTyped;
+extern bool dollarSignTyped;
 
 void AskCents();
 void AskDollars();

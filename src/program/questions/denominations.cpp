@@ -23,9 +23,9 @@ int16_t dollarsAmount = 0;
 float moneyAmount = 0.0F;
 DecimalAmount roundedAmount;
 
-int16_t DrawCentCoin() { return static_cast<int16_t>(rand() % kCentCoinCount + 1); }
+int16_t RandomCentCoin() { return static_cast<int16_t>(rand() % kCentCoinCount + 1); }
 
-int16_t DrawDollarDenomination() { return static_cast<int16_t>(rand() % kDollarDenominationCount + 1); }
+int16_t RandomDollarDenomination() { return static_cast<int16_t>(rand() % kDollarDenominationCount + 1); }
 
 void StartRow(int16_t step, int16_t y) {
     picX = static_cast<int16_t>(-step);

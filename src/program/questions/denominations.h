@@ -26,9 +26,10 @@ extern DecimalAmount roundedAmount;
 constexpr int16_t kCoinStep = 95;
 constexpr int16_t kNoteStep = 310;
 
-// A draw number 1 to 4 into centCoins, and 1 to 7 into dollarDenominations.
-int16_t DrawCentCoin();
-int16_t DrawDollarDenomination();
+// A coin chosen at random, 1 to 4, counting into centCoins from 1; a note or
+// dollar coin, 1 to 7, into dollarDenominations.
+int16_t RandomCentCoin();
+int16_t RandomDollarDenomination();
 
 // Starts a row: picX one step left of the screen, and picY at its top.
 void StartRow(int16_t step, int16_t y);

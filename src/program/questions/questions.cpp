@@ -14,11 +14,11 @@ namespace {
 constexpr int16_t kLastQuestion = 10;
 
 void PlaceCentCoins(int times) {
-    for (int i = 0; i < times; ++i) PlaceDenomination(centCoins[DrawCentCoin() - 1], kCoinStep);
+    for (int i = 0; i < times; ++i) PlaceDenomination(centCoins[RandomCentCoin() - 1], kCoinStep);
 }
 
 void PlaceDollarDenominations(int times) {
-    for (int i = 0; i < times; ++i) PlaceDenomination(dollarDenominations[DrawDollarDenomination() - 1], kNoteStep);
+    for (int i = 0; i < times; ++i) PlaceDenomination(dollarDenominations[RandomDollarDenomination() - 1], kNoteStep);
 }
 
 void ReportAfterLastQuestion() {
@@ -56,7 +56,7 @@ void CountDollars() {
         PlaceDollarDenominations(2);
     }
     AskDollars();
-    dollarsAnswer = ReadWholeNumber(answerLine);
+    dollarsAnswer = ReadDollars(answerLine);
     CheckQuit();
     if (DollarsAnswerIsRight()) {
         RightAnswer();

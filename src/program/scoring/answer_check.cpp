@@ -37,6 +37,12 @@ int16_t ReadWholeNumber(const char* line) {
     return static_cast<int16_t>(value);
 }
 
+int16_t ReadDollars(const char* line) {
+    while (IsBlank(*line)) ++line;
+    if (*line == '$') ++line;
+    return ReadWholeNumber(line);
+}
+
 bool CentsAnswerIsRight() { return centsAnswer == centsAmount; }
 
 bool DollarsAnswerIsRight() { return dollarsAnswer == dollarsAmount; }

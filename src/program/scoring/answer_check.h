@@ -23,6 +23,10 @@ DecimalAmount RoundToCents(float amount);
 // sign, the digits up to the first other character, modulo 65536 as a
 // signed 16-bit number; 0 when no digit follows.
 int16_t ReadWholeNumber(const char* line);
+// The whole number of a count-dollars line, which may be written after a
+// dollar sign: blanks, then one "$" if there is one, then as
+// ReadWholeNumber reads it ("$222" and "$ 222" are 222).
+int16_t ReadDollars(const char* line);
 
 // The whole numbers read from the last count-cents and count-dollars lines.
 extern int16_t centsAnswer;

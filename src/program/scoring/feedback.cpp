@@ -14,7 +14,8 @@ constexpr uint16_t kRightAnswerPause = 1500;
 void WrongAnswerBegins(void (*drawPrompt)()) {
     tries = static_cast<int16_t>(tries + 1);
     system("plany error.wav");
-    // The prompt is erased by drawing it again in black.
+    // The prompt is erased by drawing it again in black; the answer typed
+    // stays (see PlaceEcho).
     settextstyle(2, 0, 6);
     setcolor(0);
     drawPrompt();
@@ -79,6 +80,9 @@ void WrongDollarsAndCents() {
     AmountStyle();
     penX = 100;
     penY = 420;
+    // A field of five characters, as this line has always looked: amounts
+    // up to 99.99 end in the same column, one under 10 with a second space
+    // ("Amount =  5.35"), and one of 100 or more runs a column further.
     PrintAt(penX, penY, "Amount = %5.2f", static_cast<double>(moneyAmount));
     PressAnyKey();
 }

@@ -30,7 +30,7 @@ Bytes Placed(int16_t x, int16_t y, const Bytes& file) {
 }
 
 // Diagonal bands of every colour, so that each plane has both bits.
-tavlo::picture::Picture Bands(int width, int height, tavlo::picture::PaletteRecord palette) {
+tavlo::picture::Picture Bands(int width, int height, tavlo::PaletteRecord palette) {
     tavlo::picture::Picture picture{width, height, {}, palette};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) picture.pixels.push_back(static_cast<uint8_t>((x + y) % 16));
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const fs::path corpus = argv[1];
     using tavlo::picture::EncodePicture;
     using tavlo::picture::kMoneyPalette;
-    const tavlo::picture::PaletteRecord someEntries{3, {-1, 36, 5}};
+    const tavlo::PaletteRecord someEntries{3, {-1, 36, 5}};
 
     Write(corpus / "picture" / "short-16x12", Placed(95, 140, EncodePicture(Bands(16, 12, kMoneyPalette))));
     Write(corpus / "picture" / "tall-8x282", Placed(0, 0, EncodePicture(Bands(8, 282, kMoneyPalette))));

@@ -7,6 +7,8 @@
 
 namespace tavlo::reliability {
 
+using testing::TempFolder;
+
 // A copy of the build's data folder, to be damaged by a test.
 class DataFolderCopy {
 public:

@@ -4,9 +4,17 @@
 #include <fstream>
 #include <thread>
 
+#include "test_files.h"
+
 namespace tavlo::reliability {
 namespace {
 
+using testing::ProcessSetup;
+using testing::ReadTextFile;
+using testing::RunToEnd;
+using testing::WaitUntil;
+
+constexpr const char* kTitle = "Tavlo Penka";
 constexpr std::chrono::seconds kToolLimit{10};
 // Asleep in every sample over this long: waiting for an event.
 constexpr std::chrono::milliseconds kQuietSpell{200};
@@ -27,12 +35,11 @@ WindowGame::WindowGame(const std::string& display, const std::filesystem::path& 
     setup.setEnvironment = {{"DISPLAY", display}, {"PATH", path}, {"SDL_VIDEODRIVER", "x11"}};
     setup.unsetEnvironment = {"WAYLAND_DISPLAY"};
     setup.errors = folder_ / "errors";
-    game_ = std::make_unique<Subprocess>(setup);
+    game_ = std::make_unique<testing::Process>(setup);
 }
 
 bool WindowGame::waitForWindow(std::chrono::milliseconds limit) {
-    if (!x_.connected()) return false;
-    window_ = x_.waitForWindow(pid(), limit);
+    window_ = x_.waitForWindow(kTitle, limit, pid());
     return window_.has_value();
 }
 
@@ -68,15 +75,14 @@ void WindowGame::requestClose() {
 }
 
 bool WindowGame::closeMessageBox(std::chrono::milliseconds limit) {
-    if (!x_.connected()) return false;
-    const auto box = x_.waitForWindowNamed("Tavlo Penka cannot go on", limit);
+    const auto box = x_.waitForWindow("Tavlo Penka cannot go on", limit);
     if (box) x_.requestClose(*box);
     return box.has_value();
 }
 
-void WindowGame::terminate() const { game_->sendSignal(SIGTERM); }
+void WindowGame::terminate() const { game_->signal(SIGTERM); }
 
-void WindowGame::signal(int number) const { game_->sendSignal(number); }
+void WindowGame::signal(int number) const { game_->signal(number); }
 
 std::string WindowGame::errors() const { return ReadTextFile(folder_ / "errors"); }
 

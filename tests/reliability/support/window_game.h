@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "subprocess.h"
+#include "process.h"
 #include "temp_folder.h"
 #include "x_display.h"
 
 namespace tavlo::reliability {
+
+using testing::TempFolder;
 
 // The game in its window on a test display, started in a data folder with
 // the given PATH, its standard error kept.
@@ -31,16 +33,16 @@ public:
     bool closeMessageBox(std::chrono::milliseconds limit);
     void terminate() const;
     void signal(int number) const;
-    std::optional<int> waitForEnd(std::chrono::milliseconds limit) { return game_->waitFor(limit); }
+    std::optional<int> waitForEnd(std::chrono::milliseconds limit) { return game_->waitForExit(limit); }
     std::string errors() const;
     std::string describeWindows() { return display_ + ": " + x_.describeWindows(); }
 
 private:
     std::string display_;
     TempFolder folder_;
-    std::unique_ptr<Subprocess> game_;
-    XConnection x_;
-    std::optional<unsigned long> window_;
+    std::unique_ptr<testing::Process> game_;
+    testing::XDisplay x_;
+    std::optional<testing::WindowId> window_;
 };
 
 // A plany of the tests' own, put first on PATH: it writes its arguments and

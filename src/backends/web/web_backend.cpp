@@ -1,0 +1,110 @@
+#include "web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "frame.h"
+#include "sound_command.h"
+
+// The page's side of each wait (src/backends/web/page/tavlo-page.js).
+EM_JS(void, TavloPresent, (const uint32_t* pixels, int width, int height),
+      { TavloPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
+EM_JS(void, TavloWaitBegan, (int kind), { TavloPage.waitBegan(kind); });
+// The next key press the page has queued, as KeyPress's fields and the text
+// it typed; 0 when there is none.
+EM_JS(int, TavloTakePress, (int* fields, char* text, int textSize), {
+    const press = TavloPage.takePress();
+    if (!press) return 0;
+    HEAP32.set([ press.kind, press.code, press.key, press.repeat ? 1 : 0 ], fields >> 2);
+    stringToUTF8(press.text, text, textSize);
+    return 1;
+});
+EM_ASYNC_JS(void, TavloAwaitPress, (), { await TavloPage.pressArrived(); });
+EM_ASYNC_JS(void, TavloSleep, (int milliseconds), { await TavloPage.sleep(milliseconds); });
+EM_ASYNC_JS(int, TavloPlaySound, (const char* name, const uint8_t* bytes, int length),
+            { return await TavloPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(double, TavloCalendarTime, (), { return TavloPage.calendarTime(); });
+
+namespace tavlo {
+
+namespace {
+
+constexpr int kCommandFailed = 1;
+
+// 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
+uint32_t CanvasPixel(uint32_t rgb) {
+    return 0xFF000000U | ((rgb & 0xFFU) << 16) | (rgb & 0xFF00U) | ((rgb >> 16) & 0xFFU);
+}
+
+}  // namespace
+
+void WebBackend::present(const View& view) {
+    ComposeFrame(view, rgb_);
+    rgba_.resize(rgb_.size());
+    std::transform(rgb_.begin(), rgb_.end(), rgba_.begin(), CanvasPixel);
+    TavloPresent(rgba_.data(), view.screen.width(), view.screen.height());
+}
+
+void WebBackend::takePagePresses() {
+    int fields[4];
+    char text[16];
+    while (TavloTakePress(fields, text, sizeof text) != 0) {
+        KeyPress press;
+        press.kind = static_cast<KeyPress::Kind>(fields[0]);
+        press.code = static_cast<uint8_t>(fields[1]);
+        press.key = fields[2];
+        press.repeat = fields[3] != 0;
+        keys_.press(press);
+        if (press.kind == KeyPress::Kind::Typing) keys_.text(text);
+    }
+}
+
+// The presses that came before a wait began (during a sound, a pause or
+// the drawing) are handed in while no wait is on, and so dropped.
+void WebBackend::beginWait(WaitKind kind, const View& view) {
+    present(view);
+    keys_.endWait();
+    takePagePresses();
+    keys_.beginWait(kind);
+    TavloWaitBegan(static_cast<int>(kind));
+}
+
+void WebBackend::endWait() { keys_.endWait(); }
+
+uint8_t WebBackend::nextKey(const View& view) {
+    present(view);
+    for (takePagePresses(); keys_.empty(); takePagePresses()) TavloAwaitPress();
+    return keys_.pop();
+}
+
+void WebBackend::delay(uint16_t milliseconds, const View& view) {
+    present(view);
+    TavloSleep(milliseconds);
+}
+
+// The page runs no command interpreter: the one command it knows is the sound
+// player with a file of the data folder, played through the page's audio.
+// Nothing of the command's text is ever run.
+int WebBackend::runCommand(const std::string& command, const View& view) {
+    present(view);
+    const std::string name = SoundFileOf(command);
+    if (name.empty()) {
+        std::cerr << "tavlo-penka: " << command << ": no such command in the browser\n";
+        return kCommandFailed;
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        std::cerr << "plany: " << name << ": the file cannot be opened\n";
+        return kCommandFailed;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return TavloPlaySound(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+int64_t WebBackend::calendarTime() { return static_cast<int64_t>(TavloCalendarTime()); }
+
+}  // namespace tavlo

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "key_input.h"
+
+namespace tavlo {
+
+// The game in a browser page. The screen goes to the page's canvas at every
+// wait; key presses, timers and sounds come from the page's script, and each
+// wait suspends the program until its event arrives, so nothing runs
+// meanwhile. Which keys the program gets is KeyInput's to say, as in the
+// window.
+class WebBackend : public Backend {
+public:
+    void beginWait(WaitKind kind, const View& view) override;
+    void endWait() override;
+    uint8_t nextKey(const View& view) override;
+    void delay(uint16_t milliseconds, const View& view) override;
+    int runCommand(const std::string& command, const View& view) override;
+    int64_t calendarTime() override;
+
+private:
+    void present(const View& view);
+    // Hands the key presses the page has queued to the key input.
+    void takePagePresses();
+
+    KeyInput keys_;
+
+    std::vector<uint32_t> rgb_;
+    std::vector<uint32_t> rgba_;
+};
+
+}  // namespace tavlo

@@ -1,0 +1,124 @@
+#pragma once
+// Everything the program may ask of the machine it runs on: the graphics
+// screen, the console drawn over it, the keyboard, files, buffers, the
+// clock, the command interpreter and the end of the program. The names are
+// the operations' own; they live in namespace tavlo, so inside it they hide
+// the C library functions of the same names.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+// PaletteRecord, the record setallpalette takes, is the one picture files
+// carry.
+#include "picture_format.h"
+
+namespace tavlo {
+
+// ---- Graphics screen -------------------------------------------------------
+constexpr int16_t DETECT = 0;
+constexpr int16_t COPY_PUT = 0;
+
+// Opens the 640 x 480, 16-colour screen: cleared, default palette, colour 15,
+// the bitmap font at size 1.
+void initgraph(int16_t* driver, int16_t* mode, const char* path);
+// Back to the 80 x 25 text screen.
+void closegraph();
+void clearviewport();
+void setcolor(int16_t color);
+void settextstyle(int16_t font, int16_t direction, int16_t size);
+// Draws text in the current colour and style, its top-left corner at (x, y).
+void outtextxy(int16_t x, int16_t y, const char* text);
+int16_t textheight(const char* text);
+// 4 x ceil(C / 8) x R + 6 for C columns and R rows, or kImageSizeTooLarge
+// (0xFFFF) when that reaches 65,536.
+uint16_t imagesize(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// Puts a block with its top-left at (x, y). Not drawn when x or y is
+// negative, when its right edge would pass column 639, or when the bytes are
+// fewer than its size words need; rows below the screen are cut off.
+void putimage(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t op);
+// Entries 0 to min(count, 16) - 1 take their colour unless it is negative.
+void setallpalette(const PaletteRecord& palette);
+
+// ---- Console (standard input and output) ------------------------------------
+// Sets the console cursor, counting columns and rows from 1.
+void gotoxy(int16_t column, int16_t row);
+// Formats and writes to the console at its cursor. A line end moves to
+// column 1 of the next row, a tab to the next of the stops every 8 columns.
+int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Line entry with echo from the cursor: the typed line without its line end,
+// terminated, in buffer. Keys that would store more than size - 1 characters
+// are refused.
+void readline(char* buffer, int16_t size);
+// Reads a decimal number as "%f" does: white space and line ends first, then
+// an optional sign, digits with an optional point and fraction, an optional
+// exponent. Returns 1 and stores the number, or 0 and leaves value alone.
+int16_t readnumber(float* value);
+// Reads an amount of money as readnumber reads a number, except that one
+// dollar sign before the number (blanks may follow it) is passed over and
+// a comma followed by one or two digits is a decimal point: "$115.17",
+// "$ 115.17" and "30,42" are amounts. Returns 1 and stores the amount, and
+// whether a dollar sign came before it, or 0 and leaves both alone.
+int16_t readamount(float* value, bool* dollarSign);
+// Discards what is left of the typed line.
+void flushinput();
+
+// ---- Keyboard ---------------------------------------------------------------
+// One key's character code, without echo: Enter 13, Backspace 8, Esc 27.
+int16_t getch();
+
+// ---- Files and buffers ------------------------------------------------------
+// A data file opened as raw bytes, closed when it goes. A file of the same
+// name in the teacher's own pictures folder is opened in place of the one in
+// the current folder (own_pictures.h). Only regular files open: a folder, a
+// FIFO or a device is refused.
+class DataFile {
+public:
+    DataFile();
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    bool open(const char* name);
+    bool isOpen() const;
+    // What the last open tried: the name, or the path in the own folder.
+    const std::string& path() const { return path_; }
+    // Why the last open failed, in a few words ("No such file or
+    // directory", "it is a folder").
+    const char* failure() const { return failure_.c_str(); }
+    // Bytes read, fewer at the end of the file.
+    size_t read(void* destination, size_t count);
+    bool seek(uint32_t offset);
+    void close();
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const;
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::string path_;
+    std::string failure_;
+};
+
+using Buffer = std::unique_ptr<uint8_t[]>;
+// A buffer of the given size, or an empty pointer when there is no memory.
+Buffer allocbuffer(size_t size);
+
+// ---- Run time ---------------------------------------------------------------
+// Calendar time in seconds.
+int64_t time();
+void srand(uint16_t seed);
+// The next number, 0 to 32767, of the generator seeded by srand.
+int16_t rand();
+// Runs a command line through the command interpreter and waits for it.
+int16_t system(const char* command);
+void delay(uint16_t milliseconds);
+// A line on standard error; the window also shows it in a message box,
+// which waits to be dismissed.
+void reporterror(const char* line);
+// Ends the program with the code; the display is closed first.
+[[noreturn]] void exit(int16_t code);
+
+}  // namespace tavlo

@@ -1,0 +1,93 @@
+#include "key_input.h"
+
+namespace tavlo {
+namespace {
+
+constexpr uint8_t kNoCharacter = 0;
+constexpr uint8_t kLatin1Last = 0xFF;
+
+// Keys whose auto-repeat would answer or dismiss more than the child meant.
+bool NeverRepeats(uint8_t code) { return code == 13 || code == 10 || code == 27 || code == 8 || code == ' '; }
+
+}  // namespace
+
+void KeyInput::beginWait(WaitKind kind) {
+    codes_.clear();
+    pressedInThisWait_.clear();
+    textFate_ = TextFate::Dropped;
+    waiting_ = kind;
+    open_ = kind == WaitKind::Key || kind == WaitKind::Line || kind == WaitKind::Number;
+}
+
+void KeyInput::endWait() {
+    codes_.clear();
+    pressedInThisWait_.clear();
+    textFate_ = TextFate::Dropped;
+    open_ = false;
+}
+
+void KeyInput::press(const KeyPress& press) {
+    if (press.kind == KeyPress::Kind::Modifier) return;
+    textFate_ = TextFate::Dropped;
+    if (!open_) return;
+    // A repeat belongs to its press: when that came before this wait began,
+    // the child is still holding a key meant for something earlier.
+    if (press.repeat && !pressedInThisWait_.contains(press.key)) return;
+    if (!press.repeat) pressedInThisWait_.insert(press.key);
+    switch (press.kind) {
+        case KeyPress::Kind::Typing:
+            textFate_ = press.repeat ? TextFate::TypedUnlessItNeverRepeats : TextFate::Typed;
+            break;
+        case KeyPress::Kind::Character:
+            take(press.code, press.repeat);
+            break;
+        case KeyPress::Kind::NoCharacter:
+            if (!press.repeat) takeNoCharacter();
+            break;
+        case KeyPress::Kind::Modifier:
+            break;
+    }
+}
+
+void KeyInput::take(uint8_t code, bool repeated) {
+    if (repeated && NeverRepeats(code)) return;
+    codes_.push_back(code);
+}
+
+// At a key wait every key goes on; an answer has no use for such a key.
+void KeyInput::takeNoCharacter() {
+    if (waiting_ == WaitKind::Key) codes_.push_back(kNoCharacter);
+}
+
+// UTF-8 text: each character of Latin-1 is its code.
+void KeyInput::text(std::string_view utf8) {
+    if (textFate_ == TextFate::Dropped) return;
+    const bool repeated = textFate_ == TextFate::TypedUnlessItNeverRepeats;
+    const auto* byte = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = byte + utf8.size();
+    while (byte < end) {
+        if (*byte < 0x80) {
+            take(*byte++, repeated);
+            continue;
+        }
+        unsigned codePoint = kLatin1Last + 1;
+        if ((*byte & 0xE0) == 0xC0 && byte + 1 < end && (byte[1] & 0xC0) == 0x80) {
+            codePoint = ((byte[0] & 0x1FU) << 6) | (byte[1] & 0x3FU);
+        }
+        ++byte;
+        while (byte < end && (*byte & 0xC0) == 0x80) ++byte;
+        if (codePoint <= kLatin1Last) {
+            take(static_cast<uint8_t>(codePoint), repeated);
+        } else if (!repeated) {
+            takeNoCharacter();
+        }
+    }
+}
+
+uint8_t KeyInput::pop() {
+    const uint8_t key = codes_.front();
+    codes_.pop_front();
+    return key;
+}
+
+}  // namespace tavlo

@@ -1,0 +1,172 @@
+// Plays the browser build in headless Chromium and reads back what it shows:
+// the canvas at each wait, the sounds it starts and ends, the timers it asks
+// for, and how the program ended.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+
+import { chromium } from "playwright-core";
+import pngjs from "pngjs";
+
+export const kWidth = 640;
+export const kHeight = 480;
+
+const kTop = new URL("../../../", import.meta.url).pathname;
+const kBuild = process.env.TAVLO_BUILD_DIR || join(kTop, "build");
+export const kSite = join(kBuild, "web");
+
+// Serves the built page on a free port of 127.0.0.1.
+export async function startServer(site = kSite) {
+    const server = spawn(process.execPath, [join(kTop, "tools/serve-web.mjs"), site, "0"], {
+        stdio: ["ignore", "pipe", "inherit"],
+    });
+    const lines = createInterface({ input: server.stdout });
+    const address = await new Promise((resolve, reject) => {
+        lines.once("line", resolve);
+        server.once("exit", (code) => reject(new Error(`the page server ended with status ${code}`)));
+    });
+    return { address, stop: () => server.kill() };
+}
+
+export async function launchBrowser() {
+    return chromium.launch({
+        executablePath: process.env.TAVLO_CHROMIUM || "/usr/bin/chromium",
+        args: ["--no-sandbox", "--disable-gpu"],
+    });
+}
+
+// Runs before the page's own scripts: records the canvas at every wait, the
+// Web Audio sources started and ended, the page's end, and every timer and
+// animation frame asked for.
+function observe() {
+    const record = { waits: [], sounds: [], timers: 0, ended: null, console: [] };
+    window.__tavlo = record;
+    for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
+        const original = window[name].bind(window);
+        window[name] = (...args) => {
+            record.timers += 1;
+            return original(...args);
+        };
+    }
+    // Each source's record; its end is marked as the end event reaches the
+    // page's own listener, before that listener acts on it.
+    const sources = new WeakMap();
+    const soundOf = (source) => {
+        if (!sources.has(source)) sources.set(source, { duration: 0, started: null, ended: null });
+        return sources.get(source);
+    };
+    const { addEventListener, start } = AudioBufferSourceNode.prototype;
+    AudioBufferSourceNode.prototype.addEventListener = function (type, listener, ...rest) {
+        if (type !== "ended") return addEventListener.call(this, type, listener, ...rest);
+        const sound = soundOf(this);
+        return addEventListener.call(this, type, function (event) {
+            sound.ended ??= performance.now();
+            return listener.call(this, event);
+        }, ...rest);
+    };
+    AudioBufferSourceNode.prototype.start = function (...args) {
+        const sound = soundOf(this);
+        sound.duration = this.buffer ? this.buffer.duration : 0;
+        sound.started = performance.now();
+        record.sounds.push(sound);
+        return start.apply(this, args);
+    };
+    window.addEventListener("tavlo-wait", (event) => {
+        const canvas = event.detail.canvas;
+        const pixels = canvas.getContext("2d", { willReadFrequently: true }).getImageData(0, 0, canvas.width, canvas.height).data;
+        let binary = "";
+        for (let i = 0; i < pixels.length; i += 0x8000) {
+            binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+        }
+        record.waits.push({ kind: event.detail.kind, at: performance.now(), rgba: btoa(binary),
+                            width: canvas.width, height: canvas.height });
+    });
+    window.addEventListener("tavlo-end", (event) => {
+        record.ended = { code: event.detail.code, at: performance.now(),
+                         status: document.getElementById("status").textContent };
+    });
+}
+
+export async function openGame(browser, address, query = "") {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 1024 } });
+    const messages = [];
+    page.on("console", (message) => messages.push(message.text()));
+    await page.addInitScript(observe);
+    await page.goto(address + query);
+    await waitForKeyWait(page);
+    return { page, messages };
+}
+
+// Waits until the program is waiting for a key (or for the end).
+export async function waitForKeyWait(page) {
+    await page.waitForFunction(() => window.__tavlo.ended !== null ||
+                               (window.TavloPage && window.TavloPage.awaitingKey()), null, { polling: 10 });
+}
+
+// The names Playwright presses for the game's key codes.
+function keyName(code) {
+    if (code === 13) return "Enter";
+    if (code === 8) return "Backspace";
+    if (code === 27) return "Escape";
+    if (code === 32) return "Space";
+    return String.fromCharCode(code);
+}
+
+// Types each key of the script once the program waits for it, as a child
+// would after seeing the screen.
+export async function typeKeys(page, keys) {
+    for (const code of keys) {
+        await waitForKeyWait(page);
+        if (await page.evaluate(() => window.__tavlo.ended !== null)) break;
+        await page.keyboard.press(keyName(code));
+    }
+}
+
+export async function untilEnded(page) {
+    await page.waitForFunction(() => window.__tavlo.ended !== null, null, { polling: 20 });
+    return page.evaluate(() => window.__tavlo.ended);
+}
+
+export async function readRecord(page) {
+    return page.evaluate(() => window.__tavlo);
+}
+
+export function keyCodes(text) {
+    return [...text].map((c) => (c === "\n" ? 13 : c === "\b" ? 8 : c.charCodeAt(0)));
+}
+
+// The headless runner's shots of the same keys and time, as RGBA bytes.
+export function headlessShots(keys, time) {
+    const folder = mkdtempSync(join(tmpdir(), "tavlo-web-"));
+    try {
+        const keyFile = join(folder, "keys");
+        writeFileSync(keyFile, Buffer.from(keys));
+        const shots = join(folder, "shots");
+        spawnSync("mkdir", [shots]);
+        const run = spawnSync(join(kBuild, "bin/tavlo-penka-headless"),
+                              ["--keys", keyFile, "--time", String(time), "--shots", shots],
+                              { cwd: join(kBuild, "data"), encoding: "utf8" });
+        const images = readdirSync(shots).sort().map((name) => {
+            const png = pngjs.PNG.sync.read(readFileSync(join(shots, name)));
+            return { width: png.width, height: png.height, rgba: png.data };
+        });
+        return { status: run.status, images };
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// How many pixels of a canvas read-back differ from a headless shot.
+export function differingPixels(wait, shot) {
+    const canvas = Buffer.from(wait.rgba, "base64");
+    if (wait.width !== shot.width || wait.height !== shot.height) return Infinity;
+    let differing = 0;
+    for (let i = 0; i < canvas.length; i += 4) {
+        if (canvas[i] !== shot.rgba[i] || canvas[i + 1] !== shot.rgba[i + 1] || canvas[i + 2] !== shot.rgba[i + 2]) {
+            differing += 1;
+        }
+    }
+    return differing;
+}

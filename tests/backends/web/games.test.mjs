@@ -1,0 +1,68 @@
+// Whole games in the browser: at every wait the canvas equals the headless
+// runner's shot of the same keys and time, and each answer's sound has ended
+// before the next screen comes.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import * as game from "./game_page.mjs";
+
+let server;
+let browser;
+before(async () => {
+    server = await game.startServer();
+    browser = await game.launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    server?.stop();
+});
+
+// Each answer of a game, and whether it is right; after a wrong one a key
+// dismisses the right amount.
+const kGames = [
+    {
+        name: "count cents, with a corrected answer",
+        time: 1735689600,
+        keys: "T1" + "62\b1\n" + "7\n " + "072\n" + "91\n" + "7\n " + "034\n" + "56\n" + "7\n " + "047\n" + "95\n4",
+        sounds: [1, 0.5, 1, 1, 0.5, 1, 1, 0.5, 1, 1],
+    },
+    {
+        name: "dollars and cents",
+        time: 31337,
+        keys: "T365.14\n1.01\n 42.57 dollars\n160.38\n1.01\n 54.51 dollars\n115.71\n1.01\n 71.37 dollars\n3.46\n4",
+        sounds: null,
+    },
+];
+
+for (const played of kGames) {
+    test(`a whole game of ${played.name} shows what the headless runner shows`, async () => {
+        const keys = game.keyCodes(played.keys);
+        const expected = game.headlessShots(keys, played.time);
+        const { page } = await game.openGame(browser, server.address, `?time=${played.time}`);
+        await game.typeKeys(page, keys);
+        const ended = await game.untilEnded(page);
+        const record = await game.readRecord(page);
+
+        assert.equal(ended.code, 1);
+        assert.equal(expected.status, 1);
+        assert.match(ended.status, /ended.*[Rr]eload/);
+        // The headless runner takes no shot as a command starts.
+        const shown = record.waits.filter((wait) => wait.kind !== "command");
+        assert.equal(shown.length, expected.images.length, "one canvas per headless shot");
+        shown.forEach((wait, i) => {
+            assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
+        });
+
+        // Ten answers, ten sounds, each one over before the wait that follows it.
+        assert.equal(record.sounds.length, 10);
+        if (played.sounds) {
+            assert.deepEqual(record.sounds.map((s) => Math.round(s.duration * 2) / 2), played.sounds);
+        }
+        for (const sound of record.sounds) {
+            assert.notEqual(sound.ended, null, "every sound ends");
+            const next = record.waits.find((wait) => wait.at > sound.started);
+            assert.ok(next.at >= sound.ended, `the screen after a sound waits for its end (${next.kind})`);
+        }
+        await page.close();
+    });
+}

@@ -1,0 +1,31 @@
+// A waiting game costs nothing: while the title waits for a key, the page
+// runs no timer and no animation frame.
+import assert from "node:assert/strict";
+import { setTimeout as sleep } from "node:timers/promises";
+import { after, before, test } from "node:test";
+
+import * as game from "./game_page.mjs";
+
+let server;
+let browser;
+before(async () => {
+    server = await game.startServer();
+    browser = await game.launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    server?.stop();
+});
+
+test("the title's wait for a key runs no timer and no animation frame for 10 s", async () => {
+    const { page } = await game.openGame(browser, server.address, "?time=1");
+    const before = (await game.readRecord(page)).timers;
+    await sleep(10000);
+    const record = await game.readRecord(page);
+    assert.equal(record.timers - before, 0);
+    assert.equal(record.waits.length, 1, "still the title's wait");
+    // And the title still answers its key.
+    await page.keyboard.press("Escape");
+    assert.equal((await game.untilEnded(page)).code, 1);
+    await page.close();
+});

@@ -1,0 +1,368 @@
+// The real game in its window under a virtual X server, typed at with
+// xdotool as a person types: what the window shows at each wait must be,
+// pixel for pixel, what the headless runner draws for the same keys and the
+// same calendar time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "game_in_window.h"
+#include "headless_run.h"
+#include "missing_tool.h"
+#include "picture_file.h"
+#include "xvfb_server.h"
+
+namespace tavlo::window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::HeadlessRun;
+using testing::RgbImage;
+
+// 2026-01-01 00:00:00 UTC. The game reads the calendar once, as it starts,
+// well within the first second.
+constexpr int64_t kStartTime = 1767225600;
+constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
+constexpr int kExitAfterQuit = 1;
+constexpr int kHeadlessOutOfKeys = 3;
+constexpr auto kScreenTimeout = 15s;
+constexpr auto kExitTimeout = 15s;
+constexpr int kQuestionsInAGame = 10;
+// The bounds of the pause after a right answer as the window shows it: it
+// is 1.5 s, and a loaded machine may take longer to draw and read back.
+constexpr auto kShortestPause = 1400ms;
+constexpr auto kLongestPause = 3s;
+
+// What is typed at one wait of the game, and the sounds the stand-in player
+// must have logged by the time the window shows that wait's screen.
+struct Step {
+    std::string label;
+    std::string keys;
+    std::vector<std::string> sounds;
+};
+
+// The title, "1" from the menu, ten count-cents questions answered right
+// and wrong in turn (the first typed with a slip put right by Backspace),
+// the report, and "4" for quit.
+std::vector<Step> CountCentsGame(const std::vector<int>& amounts) {
+    std::vector<Step> steps = {{"title", "x", {}}, {"menu", "1", {}}};
+    std::vector<std::string> sounds;
+    for (int question = 0; question < kQuestionsInAGame; ++question) {
+        const bool right = question % 2 == 0;
+        const std::string answer = std::to_string(right ? amounts[question] : amounts[question] + 1);
+        const std::string name = "question-" + std::to_string(question + 1);
+        steps.push_back({name, (question == 0 ? "5\b" : "") + answer + "\n", sounds});
+        sounds.push_back(right ? "pianorol.wav 0" : "error.wav 0");
+        // A right answer's feedback stays for its pause; a wrong one's waits
+        // for a key.
+        steps.push_back({name + (right ? "-right" : "-wrong"), right ? "" : "z", sounds});
+    }
+    steps.push_back({"report", "4", sounds});
+    return steps;
+}
+
+std::string KeysOf(const std::vector<Step>& steps) {
+    std::string keys;
+    for (const auto& step : steps) keys += step.keys;
+    return keys;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XVFB), "the window tests need Xvfb (Debian package xvfb)");
+        TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_XDOTOOL), "the window tests need xdotool (Debian package xdotool)");
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::path(TAVLO_WINDOW_RUNS_DIR) / test->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        testing::XvfbOptions options;
+        options.program = TAVLO_XVFB;
+        options.log = folder_ / "xvfb-output";
+        xvfb_ = std::make_unique<testing::XvfbServer>(options);
+    }
+
+    // The runner's screens for the keys, in a folder made anew.
+    HeadlessRun headless(const std::string& keys) {
+        const fs::path shots = folder_ / "headless-shots";
+        fs::remove_all(shots);
+        return testing::RunHeadless(keys, kStartTime, shots);
+    }
+    // The questions' coins and notes come from the calendar: a game whose
+    // questions are compared needs it fixed. The title and the menu do not.
+    enum class Clock { Fixed, AsItIs };
+    std::unique_ptr<GameInWindow> startGame(Clock clock) {
+        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, clock == Clock::Fixed ? kStartTimeText : "");
+    }
+
+    fs::path folder_;
+    std::unique_ptr<testing::XvfbServer> xvfb_;
+};
+
+TEST_F(Window, PlaysACountCentsGameExactlyAsTheHeadlessRunnerDrawsIt) {
+    TAVLO_REQUIRE_TOOL(fs::exists(TAVLO_LIBFAKETIME), "this test needs libfaketime (Debian package faketime)");
+    // Wrong answers show the amounts: learn them from a game answered 0.
+    std::string allWrong = "x1";
+    for (int question = 0; question < kQuestionsInAGame; ++question) allWrong += "0\nz";
+    const std::vector<int> amounts = headless(allWrong + "4").amountsShown();
+    ASSERT_EQ(amounts.size(), kQuestionsInAGame);
+
+    const std::vector<Step> steps = CountCentsGame(amounts);
+    const HeadlessRun expected = headless(KeysOf(steps));
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    ASSERT_EQ(expected.shots.size(), steps.size()) << "one screen for each wait";
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        // Otherwise the next wait could not be told from this one.
+        ASSERT_NE(expected.shots[i], expected.shots[i + 1]) << steps[i].label;
+    }
+
+    auto game = startGame(Clock::Fixed);
+    std::optional<std::chrono::steady_clock::time_point> correctShown;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const auto difference = game->waitUntilShows(expected.shots[i], kScreenTimeout, step.label);
+        ASSERT_TRUE(difference.none()) << step.label << ": " << difference.describe();
+        // The pause after a right answer: from the screen with "CORRECT" to
+        // the next question's screen, 1.5 s and the drawing of a question.
+        const auto shown = std::chrono::steady_clock::now();
+        if (correctShown) {
+            const std::chrono::duration<double> pause = shown - *correctShown;
+            std::cout << step.label << " came " << pause.count() << " s after CORRECT\n";
+            EXPECT_GE(pause, kShortestPause) << step.label;
+            EXPECT_LE(pause, kLongestPause) << step.label;
+        }
+        correctShown.reset();
+        if (step.label.ends_with("-right")) correctShown = shown;
+        // The stand-in logs a sound once the player has ended: a feedback
+        // screen already showing means the game waited for its sound.
+        ASSERT_EQ(game->soundsPlayed(), step.sounds) << step.label;
+        game->type(step.keys);
+    }
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// The amounts of the first questions of the count-cents game, learned from
+// one answered wrong.
+std::vector<int> CountCentsAmounts(const std::function<HeadlessRun(const std::string&)>& headless, int questions) {
+    std::string allWrong = "x1";
+    for (int question = 0; question < questions; ++question) allWrong += "0\nz";
+    return headless(allWrong).amountsShown();
+}
+
+// Keys that come while the game is not waiting for a key or a line are
+// dropped, and a held key acts once: an extra Enter after an answer, or one
+// held down, neither answers the next question nor dismisses a correction.
+TEST_F(Window, KeysPressedDuringTheFeedbackOrHeldDownDoNotAnswerTheNextQuestion) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 3);
+    ASSERT_EQ(amounts.size(), 3U);
+    const std::string right1 = std::to_string(amounts[0]);
+    const std::string wrong2 = std::to_string(amounts[1] + 1);
+    const std::string right3 = std::to_string(amounts[2]);
+    // What the game must take of what is typed below.
+    const HeadlessRun expected = headless("x1" + right1 + "\n" + wrong2 + "\n\n" + right3 + "\n \n");
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    enum Shot { kTitle, kMenu, kQuestion1, kRight1, kQuestion2, kWrong2, kQuestion3, kRight3, kQuestion4 };
+    ASSERT_EQ(expected.shots.size(), kQuestion4 + 1U);
+
+    auto game = startGame(Clock::Fixed);
+    const auto expectShows = [&](Shot shot, const std::string& label, std::chrono::milliseconds timeout) {
+        const auto difference = game->waitUntilShows(expected.shots[shot], timeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    };
+    ASSERT_TRUE(expectShows(kTitle, "title", kScreenTimeout));
+    game->type("x");
+    ASSERT_TRUE(expectShows(kMenu, "menu", kScreenTimeout));
+    game->type("1");
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1", kScreenTimeout));
+
+    // A digit held in an answer repeats, so the server's auto-repeat is on:
+    // one Backspace does not empty the answer, forty do.
+    game->hold("5", 1500ms);
+    game->press({"BackSpace"});
+    EXPECT_FALSE(game->waitUntilShows(expected.shots[kQuestion1], 1s, "held-digit").none()) << "no auto-repeat";
+    game->press(std::vector<std::string>(40, "BackSpace"));
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1-emptied", kScreenTimeout));
+
+    // Enter twice after a right answer.
+    game->type(right1);
+    game->press({"Return", "Return"});
+    ASSERT_TRUE(expectShows(kQuestion2, "question-2", kScreenTimeout));
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(expectShows(kQuestion2, "question-2-still-waits", 1s));
+    EXPECT_EQ(game->soundsPlayed(), (std::vector<std::string>{"pianorol.wav 0"}));
+
+    // Enter twice after a wrong answer: the correction stays.
+    game->type(wrong2);
+    game->press({"Return", "Return"});
+    ASSERT_TRUE(expectShows(kWrong2, "question-2-wrong", kScreenTimeout));
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(expectShows(kWrong2, "question-2-correction-stays", 1s));
+
+    // Enter held at the correction goes on once; its repeats do not answer.
+    game->hold("Return", 3s);
+    ASSERT_TRUE(expectShows(kQuestion3, "question-3", kScreenTimeout));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(expectShows(kQuestion3, "question-3-still-waits", 1s));
+
+    // Enter held through a right answer's sound and pause.
+    game->type(right3);
+    game->hold("Return", 4s);
+    ASSERT_TRUE(expectShows(kQuestion4, "question-4", kScreenTimeout));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(expectShows(kQuestion4, "question-4-still-waits", 1s));
+    EXPECT_EQ(game->soundsPlayed(), (std::vector<std::string>{"pianorol.wav 0", "error.wav 0", "pianorol.wav 0"}));
+
+    game->type(" \n");
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// Keys with no character go on at every press-any-key wait, and the
+// keypad types digits with NumLock off, as the server starts.
+TEST_F(Window, AnyKeyGoesOnAndTheKeypadTypesDigitsWithNumLockOff) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 1);
+    ASSERT_EQ(amounts.size(), 1U);
+    const std::string right1 = std::to_string(amounts[0]);
+    const std::string noCharacter(1, '\0');
+    const HeadlessRun expected =
+        headless(noCharacter + noCharacter + "1" + right1 + ".\n" + "0\n" + noCharacter + " \n");
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    enum Shot { kTitle, kMenu, kMenuAgain, kQuestion1, kRight1, kQuestion2, kWrong2, kQuestion3 };
+    ASSERT_EQ(expected.shots.size(), kQuestion3 + 1U);
+
+    // The keypad's keys as X names them with NumLock off.
+    const char* const keypad[] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next", "KP_Left",
+                                  "KP_Begin",  "KP_Right", "KP_Home", "KP_Up",   "KP_Prior"};
+    std::vector<std::string> answer;
+    for (const char digit : right1) answer.emplace_back(keypad[digit - '0']);
+    answer.emplace_back("KP_Delete");
+
+    auto game = startGame(Clock::Fixed);
+    const auto expectShows = [&](Shot shot, const std::string& label) {
+        const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    };
+    ASSERT_TRUE(expectShows(kTitle, "title"));
+    game->press({"Left"});
+    ASSERT_TRUE(expectShows(kMenu, "menu"));
+    game->press({"Left"});
+    game->press({"KP_End"});
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1"));
+    game->press(answer);
+    game->press({"KP_Enter"});
+    ASSERT_TRUE(expectShows(kQuestion2, "question-2"));
+    game->press({"KP_Insert", "KP_Enter"});
+    ASSERT_TRUE(expectShows(kWrong2, "question-2-wrong"));
+    game->press({"F1"});
+    ASSERT_TRUE(expectShows(kQuestion3, "question-3"));
+    game->type(" \n");
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
+    const HeadlessRun expected = headless("x");
+    ASSERT_EQ(expected.status, kHeadlessOutOfKeys);
+    ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
+
+    auto game = startGame(Clock::AsItIs);
+    const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title");
+    ASSERT_TRUE(title.none()) << title.describe();
+    game->type("x");
+    const auto menu = game->waitUntilShows(expected.shots[1], kScreenTimeout, "menu");
+    ASSERT_TRUE(menu.none()) << menu.describe();
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long before = game->cpuTicks();
+    std::this_thread::sleep_for(3s);
+    const long used = game->cpuTicks() - before;
+    RecordProperty("cpu_ticks_in_3_seconds", std::to_string(used));
+    std::cout << "CPU while the menu waited 3 s: " << used << " ticks of 1/" << ticksPerSecond << " s\n";
+    // Blocking uses none of it; a loop that polled for keys would use
+    // nearly all 3 seconds.
+    EXPECT_LT(used, ticksPerSecond / 10);
+
+    game->type("4");
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWithCode1WhenClosed) {
+    const HeadlessRun expected = headless("");
+    ASSERT_EQ(expected.shots.size(), 1U) << "the title";
+    const RgbImage& title = expected.shots[0];
+
+    auto game = startGame(Clock::AsItIs);
+    // At start, the largest whole scale that fits the 1280 x 1024 display.
+    const auto atStart = game->waitUntilShows(title, kScreenTimeout, "start");
+    ASSERT_TRUE(atStart.none()) << atStart.describe();
+    using Size = GameInWindow::Size;
+    // Scale 2 with bands above and below; scale 1 with bands all round;
+    // a pixel short of scale 2 across.
+    for (const Size size : {Size{1280, 1024}, Size{1000, 700}, Size{1279, 961}}) {
+        const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height);
+        game->moveAndResize(size);
+        const auto difference = game->waitUntilShows(title, kScreenTimeout, label, size);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+    }
+
+    game->terminate();
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+}  // namespace
+}  // namespace tavlo::window_test
+
+namespace tavlo::window_test {
+namespace {
+
+using testing::RgbImage;
+
+// Started without XDG_DATA_HOME, the game looks for the teacher's own
+// pictures under HOME: a quarter there takes the installed one's place on
+// the title screen, the other four pictures staying as installed.
+TEST_F(Window, ShowsTheTeachersOwnPictureInPlaceOfTheInstalledOne) {
+    const HeadlessRun installed = headless("");
+    ASSERT_EQ(installed.shots.size(), 1U) << "the title";
+    const picture::Picture quarter = [] {
+        std::ifstream in(fs::path(TAVLO_DATA_DIR) / "quarter.bgi", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return picture::DecodePicture(bytes);
+    }();
+    // Bands of every money colour, the size of the installed quarter.
+    picture::Picture own{quarter.width, quarter.height, {}, picture::kMoneyPalette};
+    for (int y = 0; y < own.height; ++y) {
+        for (int x = 0; x < own.width; ++x) own.pixels.push_back(static_cast<uint8_t>((x / 6 + y / 6) % 16));
+    }
+    const fs::path ownFolder = folder_ / ".local" / "share" / "tavlo-penka" / "pictures";
+    fs::create_directories(ownFolder);
+    const std::vector<uint8_t> bytes = picture::EncodePicture(own);
+    std::ofstream(ownFolder / "quarter.bgi", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    // The title puts the quarter at (360, 350).
+    RgbImage expected = installed.shots[0];
+    const EgaPalette palette = picture::ApplyPalette(picture::kMoneyPalette);
+    for (int y = 0; y < own.height; ++y) {
+        for (int x = 0; x < own.width; ++x) {
+            expected.pixels[static_cast<size_t>(350 + y) * expected.width + 360 + x] = EgaToRgb(palette[own.at(x, y)]);
+        }
+    }
+    ASSERT_NE(expected, installed.shots[0]);
+
+    auto game = startGame(Clock::AsItIs);
+    const auto title = game->waitUntilShows(expected, kScreenTimeout, "title-with-own-quarter");
+    EXPECT_TRUE(title.none()) << title.describe();
+    game->terminate();
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+}  // namespace
+}  // namespace tavlo::window_test

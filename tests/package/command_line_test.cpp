@@ -1,0 +1,222 @@
+// The commands' own options: --help and --version on every command, the
+// game's refusal of anything else, and its --fullscreen and --no-sound (or
+// TAVLO_PENKA_SOUND=off) in a real window under Xvfb, and the icon the
+// window shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_in_window.h"
+#include "headless_run.h"
+#include "run_command.h"
+#include "window_icon.h"
+#include "xvfb_server.h"
+
+namespace tavlo::package_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::HeadlessRun;
+using window_test::GameInWindow;
+
+constexpr int kUsageError = 2;
+constexpr int kExitAfterQuit = 1;
+constexpr auto kScreenTimeout = 15s;
+constexpr auto kExitTimeout = 15s;
+constexpr int64_t kStartTime = 1767225600;
+constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
+
+struct Program {
+    std::string name;
+    std::string path;
+};
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+std::vector<Program> Programs() {
+    return {{"tavlo-penka", TAVLO_GAME},
+            {"tavlo-penka-headless", TAVLO_HEADLESS},
+            {"tavlo-picture", TAVLO_PICTURE},
+            {"plany", TAVLO_PLANY}};
+}
+
+// Without a display, so that the game would say so if it tried to start.
+CommandResult RunWithoutDisplay(const std::vector<std::string>& argv) {
+    return RunCommand(argv, {"DISPLAY=", "WAYLAND_DISPLAY=", "TAVLO_PENKA_SOUND="}, TAVLO_DATA_DIR);
+}
+
+class EveryCommand : public ::testing::TestWithParam<Program> {};
+
+TEST_P(EveryCommand, PrintsItsUsageForHelp) {
+    const auto result = RunWithoutDisplay({GetParam().path, "--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("usage: " + GetParam().name + " ")) << result.out;
+    EXPECT_NE(result.out.find(GetParam().name + " --help | --version"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_P(EveryCommand, PrintsTheProjectVersion) {
+    const auto result = RunWithoutDisplay({GetParam().path, "--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, GetParam().name + " " TAVLO_PROJECT_VERSION "\n");
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EveryCommand, ::testing::ValuesIn(Programs()), [](const auto& info) {
+    std::string name = info.param.name;
+    std::erase(name, '-');
+    return name;
+});
+
+TEST(Game, AnswersAnyOtherArgumentWithItsUsageOnStandardErrorAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"-h"}, {""}, {"--Help"}, {"--no-sound=yes"}, {"--fullscreen", "extra"}, {"fullscreen"},
+    };
+    for (const auto& arguments : cases) {
+        std::vector<std::string> argv = {TAVLO_GAME};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const auto result = RunWithoutDisplay(argv);
+        const std::string label = arguments.front() + (arguments.size() > 1 ? " " + arguments.back() : "");
+        EXPECT_EQ(result.status, kUsageError) << label;
+        EXPECT_TRUE(result.err.starts_with("usage: tavlo-penka [--fullscreen] [--no-sound]\n")) << label << result.err;
+        EXPECT_EQ(result.out, "") << label;
+    }
+}
+
+TEST(Game, StartsAsBeforeWithItsOptionsWhenThereIsNoDisplay) {
+    // The options are taken; the game then needs a display like any start.
+    for (const std::string option : {"--fullscreen", "--no-sound"}) {
+        const auto result = RunWithoutDisplay({TAVLO_GAME, option});
+        EXPECT_EQ(result.status, kUsageError) << option;
+        EXPECT_TRUE(result.err.starts_with("tavlo-penka: no display")) << option << ": " << result.err;
+    }
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(TAVLO_XVFB)) GTEST_SKIP() << "Xvfb is not installed";
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::path(TAVLO_RUNS_DIR) / test->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        startDisplay();
+    }
+
+    // A display of its own for each game, where no window of an earlier
+    // one can linger.
+    void startDisplay() {
+        xvfb_.reset();
+        testing::XvfbOptions options;
+        options.program = TAVLO_XVFB;
+        options.log = folder_ / "xvfb-output";
+        xvfb_ = std::make_unique<testing::XvfbServer>(options);
+    }
+
+    HeadlessRun headless(const std::string& keys) {
+        return testing::RunHeadless(keys, kStartTime, folder_ / "headless");
+    }
+
+    std::unique_ptr<GameInWindow> start(const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment = {}) {
+        GameInWindow::Launch launch;
+        launch.argv = {TAVLO_GAME};
+        launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+        launch.workingDir = TAVLO_DATA_DIR;
+        launch.environment = environment;
+        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText, launch);
+    }
+
+    std::string gameOutput() const {
+        std::ifstream in(folder_ / "game-output");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder_;
+    std::unique_ptr<testing::XvfbServer> xvfb_;
+};
+
+struct SoundCase {
+    std::string label;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::vector<std::string> sounds;  // what the stand-in player logs
+};
+
+// With sound, SDL's silent audio driver that the tests use says so on
+// standard error; without, the game says nothing at all.
+bool Quiet(const SoundCase& soundCase) { return soundCase.sounds.empty(); }
+
+// The title, the menu, count cents, a wrong answer (no amount of six coins
+// is 0 cents), its key, and a quit answer at the second question.
+TEST_F(GameWindow, PlaysNoSoundWhenAskedAndGoesOnExactlyAsWithSound) {
+    const std::vector<std::string> steps = {"x", "1", "0\n", "z", " \n"};
+    std::string keys;
+    for (const auto& step : steps) keys += step;
+    const HeadlessRun expected = headless(keys);
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    ASSERT_EQ(expected.shots.size(), steps.size());
+
+    const std::vector<SoundCase> cases = {
+        {"with sound", {}, {}, {"error.wav 0"}},
+        {"--no-sound", {"--no-sound"}, {}, {}},
+        {"TAVLO_PENKA_SOUND=off", {}, {"TAVLO_PENKA_SOUND=off"}, {}},
+        {"TAVLO_PENKA_SOUND=on", {}, {"TAVLO_PENKA_SOUND=on"}, {"error.wav 0"}},
+        {"--fullscreen --no-sound", {"--fullscreen", "--no-sound"}, {}, {}},
+    };
+    for (const auto& soundCase : cases) {
+        fs::remove(folder_ / "sounds");
+        fs::remove(folder_ / "game-output");
+        startDisplay();
+        auto game = start(soundCase.arguments, soundCase.environment);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const auto difference = game->waitUntilShows(expected.shots[i], kScreenTimeout, "step");
+            ASSERT_TRUE(difference.none()) << soundCase.label << ", step " << i << ": " << difference.describe();
+            game->type(steps[i]);
+        }
+        EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit) << soundCase.label;
+        EXPECT_EQ(game->soundsPlayed(), soundCase.sounds) << soundCase.label;
+        if (Quiet(soundCase)) {
+            EXPECT_EQ(gameOutput(), "") << soundCase.label << ": nothing on standard output or error";
+        }
+    }
+}
+
+// Xvfb has no window manager to put a window in full screen: the window
+// covers the whole display as it is made.
+TEST_F(GameWindow, CoversTheWholeDisplayWithFullscreenOnly) {
+    const HeadlessRun expected = headless("");
+    ASSERT_EQ(expected.shots.size(), 1U) << "the title";
+    for (const bool fullscreen : {true, false}) {
+        startDisplay();
+        auto game = start(fullscreen ? std::vector<std::string>{"--fullscreen"} : std::vector<std::string>{});
+        // The whole 1280 x 1024 display, or the window at the largest whole
+        // scale that fits it; the title at scale 2 in the middle of either.
+        const auto size = fullscreen ? GameInWindow::Size{1280, 1024} : GameInWindow::Size{1280, 960};
+        const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title", size);
+        ASSERT_TRUE(title.none()) << fullscreen << ": " << title.describe();
+        game->terminate();
+        EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+    }
+}
+
+TEST_F(GameWindow, ShowsTheLoonieIconOnItsWindow) {
+    auto game = start({});
+    const auto icon = WindowIcon(xvfb_->display(), game->windowId());
+    ASSERT_TRUE(icon.has_value()) << "the window has no icon";
+    const ArgbImage loonie = ReadArgbPng(TAVLO_ICON_64);
+    EXPECT_EQ(icon->width, loonie.width);
+    EXPECT_EQ(icon->height, loonie.height);
+    EXPECT_TRUE(icon->pixels == loonie.pixels) << "the window's icon is not the 64 px icon";
+    game->terminate();
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+}  // namespace
+}  // namespace tavlo::package_test

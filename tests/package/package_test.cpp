@@ -1,0 +1,291 @@
+// The Debian package as a parent would use it: tools/package builds it, its
+// files are where Debian puts a game's, the validators and lintian find
+// nothing, dpkg installs it, the desktop entry's command starts the game in
+// a window that shows the title as the headless runner draws it, the manual
+// pages render, and dpkg --purge takes every file of it away again.
+//
+// It installs into the system, so it runs as root with dpkg only; CI, which
+// runs it on a machine of its own, must not skip it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game_in_window.h"
+#include "headless_run.h"
+#include "run_command.h"
+#include "window_icon.h"
+#include "xvfb_server.h"
+
+namespace tavlo::package_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kPackage = "tavlo-penka";
+constexpr int kExitAfterQuit = 1;
+constexpr auto kScreenTimeout = 20s;
+constexpr auto kExitTimeout = 15s;
+constexpr auto kLockWait = 600s;
+constexpr int64_t kStartTime = 1767225600;
+constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
+// What a desktop session's PATH has for commands, as the menu runs them.
+constexpr const char* kDesktopPath = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
+
+// Every file the package must hold, and no other.
+std::set<std::string> ExpectedFiles() {
+    const std::string id = TAVLO_APP_ID;
+    std::set<std::string> files = {
+        "/usr/games/tavlo-penka",
+        "/usr/games/tavlo-penka-headless",
+        "/usr/games/tavlo-picture",
+        "/usr/games/plany",
+        "/usr/libexec/tavlo-penka/tavlo-penka",
+        "/usr/share/doc/tavlo-penka/copyright",
+        "/usr/share/doc/tavlo-penka/changelog.Debian.gz",
+        "/usr/share/doc/tavlo-penka/README.md",
+        "/usr/share/doc/tavlo-penka/QUIRKS.md",
+        "/usr/share/doc/tavlo-penka/NOTICE",
+        "/usr/share/man/man6/tavlo-penka.6.gz",
+        "/usr/share/man/man6/tavlo-penka-headless.6.gz",
+        "/usr/share/man/man1/tavlo-picture.1.gz",
+        "/usr/share/man/man1/plany.1.gz",
+        "/usr/share/applications/" + id + ".desktop",
+        "/usr/share/metainfo/" + id + ".metainfo.xml",
+        "/usr/share/icons/hicolor/scalable/apps/" + id + ".svg",
+        "/usr/share/lintian/overrides/tavlo-penka",
+        "/usr/share/games/tavlo-penka/pianorol.wav",
+        "/usr/share/games/tavlo-penka/error.wav",
+    };
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        files.insert("/usr/share/icons/hicolor/" + folder + "/apps/" + id + ".png");
+    }
+    for (const char* picture :
+         {"cent", "nickel", "dime", "quarter", "loonie", "twonie", "5$c", "10$c", "20$c", "50$c", "100$c"}) {
+        files.insert(std::string("/usr/share/games/tavlo-penka/") + picture + ".bgi");
+    }
+    return files;
+}
+
+std::string Describe(const CommandResult& result) {
+    return "status " + (result.status ? std::to_string(*result.status) : std::string("none (timed out)")) +
+           "\nstdout:\n" + result.out + "\nstderr:\n" + result.err;
+}
+
+// The lines a validator or lintian gives that are errors or warnings; lintian's
+// note that it runs as root is neither.
+std::vector<std::string> Complaints(const CommandResult& result, const std::regex& complaint) {
+    std::vector<std::string> complaints;
+    for (const auto& line : Lines(result.out + result.err)) {
+        if (std::regex_search(line, complaint)) complaints.push_back(line);
+    }
+    return complaints;
+}
+
+// dpkg refuses at once while another install holds its lock; wait for it.
+CommandResult Dpkg(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"dpkg"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (true) {
+        auto result = RunCommand(argv, {"DEBIAN_FRONTEND=noninteractive"}, "/", 300s);
+        const bool locked = result.status != 0 && result.err.find("lock") != std::string::npos;
+        if (!locked || std::chrono::steady_clock::now() > deadline) return result;
+        std::this_thread::sleep_for(2s);
+    }
+}
+
+bool IsInstalled() {
+    const auto result = RunCommand({"dpkg-query", "-W", "-f=${Status}", kPackage});
+    return result.out.find("install ok installed") != std::string::npos;
+}
+
+std::string DesktopValue(const fs::path& file, const std::string& key) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    }
+    return "";
+}
+
+// The Exec line as the desktop runs it: words split at spaces (it has no
+// quoting or field codes), the command looked up on the desktop's PATH.
+std::vector<std::string> ExecCommand(const std::string& exec) {
+    std::vector<std::string> argv;
+    std::istringstream words(exec);
+    for (std::string word; words >> word;) argv.push_back(word);
+    if (argv.empty()) return argv;
+    std::istringstream path(kDesktopPath);
+    for (std::string folder; std::getline(path, folder, ':');) {
+        if (fs::exists(fs::path(folder) / argv[0])) {
+            argv[0] = (fs::path(folder) / argv[0]).string();
+            return argv;
+        }
+    }
+    return {};
+}
+
+TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
+    const bool ci = std::string_view(std::getenv("CI") ? std::getenv("CI") : "") == "true";
+    const bool root = geteuid() == 0;
+    const bool dpkg = RunCommand({"sh", "-c", "command -v dpkg-deb && command -v dpkg"}).status == 0;
+    if (!root || !dpkg) {
+        const std::string why = !root ? "installing the package needs root" : "there is no dpkg";
+        if (ci) FAIL() << why << "; CI must run this test";
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(fs::exists(TAVLO_XVFB)) << "the package test needs Xvfb (Debian package xvfb)";
+    const fs::path out = TAVLO_PACKAGE_DIR;
+    const fs::path runs = fs::path(TAVLO_RUNS_DIR) / "package";
+    fs::remove_all(runs);
+    fs::create_directories(runs);
+
+    // Built with the project's own script.
+    const auto built = RunCommand({"sh", TAVLO_SOURCE_DIR "/tools/package", out.string()}, {}, ".", 900s);
+    ASSERT_EQ(built.status, 0) << Describe(built);
+    const std::string arch = Lines(RunCommand({"dpkg", "--print-architecture"}).out).at(0);
+    const fs::path deb = out / (std::string(kPackage) + "_" TAVLO_PROJECT_VERSION "-1_" + arch + ".deb");
+    ASSERT_TRUE(fs::exists(deb)) << deb << "\n" << Describe(built);
+
+    // Its files, laid out as Debian lays out a game.
+    const auto contents = RunCommand({"dpkg-deb", "--contents", deb.string()});
+    ASSERT_EQ(contents.status, 0) << Describe(contents);
+    std::set<std::string> files;
+    std::set<std::string> folders;
+    for (const auto& line : Lines(contents.out)) {
+        const auto at = line.find(" ./");
+        ASSERT_NE(at, std::string::npos) << line;
+        std::string path = line.substr(at + 2);
+        if (line.starts_with("d")) {
+            if (path.size() > 1) folders.insert(path.substr(0, path.size() - 1));
+        } else {
+            EXPECT_EQ(line[0], '-') << "only plain files and folders: " << line;
+            EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
+            files.insert(path);
+        }
+    }
+    EXPECT_EQ(files, ExpectedFiles());
+
+    // Its fields.
+    const auto field = [&](const char* name) {
+        return Lines(RunCommand({"dpkg-deb", "--field", deb.string(), name}).out).at(0);
+    };
+    EXPECT_EQ(field("Package"), kPackage);
+    EXPECT_EQ(field("Version"), TAVLO_PROJECT_VERSION "-1");
+    EXPECT_EQ(field("Section"), "games");
+    EXPECT_TRUE(std::regex_match(field("Maintainer"), std::regex("Tavlo Penka developers <[^@ ]+@[^> ]+>")))
+        << field("Maintainer");
+    EXPECT_NE(field("Depends").find("libsdl2-2.0-0"), std::string::npos) << field("Depends");
+    EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
+    EXPECT_FALSE(field("Description").empty());
+
+    // The validators and lintian, on the files as packaged.
+    const fs::path unpacked = runs / "unpacked";
+    ASSERT_EQ(RunCommand({"dpkg-deb", "--extract", deb.string(), unpacked.string()}).status, 0);
+    const std::string id = TAVLO_APP_ID;
+    const auto desktopCheck =
+        RunCommand({"desktop-file-validate", (unpacked / "usr/share/applications" / (id + ".desktop")).string()});
+    EXPECT_EQ(desktopCheck.status, 0) << Describe(desktopCheck);
+    EXPECT_EQ(Complaints(desktopCheck, std::regex(": (error|warning): ")), std::vector<std::string>{})
+        << Describe(desktopCheck);
+    const auto metainfoCheck = RunCommand(
+        {"appstreamcli", "validate", "--no-net", (unpacked / "usr/share/metainfo" / (id + ".metainfo.xml")).string()});
+    EXPECT_EQ(metainfoCheck.status, 0) << Describe(metainfoCheck);
+    EXPECT_EQ(Complaints(metainfoCheck, std::regex("^[EW]: ")), std::vector<std::string>{}) << Describe(metainfoCheck);
+    const auto lintian = RunCommand({"lintian", "--fail-on", "error,warning", deb.string()}, {}, ".", 600s);
+    EXPECT_EQ(lintian.status, 0) << Describe(lintian);
+    EXPECT_EQ(Complaints(lintian, std::regex("^[EW]: ")), std::vector<std::string>{}) << Describe(lintian);
+
+    // Installed, from a system without it.
+    if (IsInstalled()) {
+        ASSERT_EQ(Dpkg({"--purge", kPackage}).status, 0);
+    }
+    std::set<std::string> foldersBefore;
+    for (const auto& folder : folders) {
+        if (fs::exists(folder)) foldersBefore.insert(folder);
+    }
+    const auto installed = Dpkg({"--install", deb.string()});
+    ASSERT_EQ(installed.status, 0) << Describe(installed);
+    const auto listed = RunCommand({"dpkg", "--listfiles", kPackage});
+    std::vector<std::string> installedPaths;
+    for (const auto& path : Lines(listed.out)) {
+        if (path == "/." || path.empty()) continue;
+        installedPaths.push_back(path);
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_FALSE(installedPaths.empty()) << Describe(listed);
+
+    // Every command answers --version from where the package put it.
+    for (const char* command : {"tavlo-penka", "tavlo-penka-headless", "tavlo-picture", "plany"}) {
+        const auto version = RunCommand({command, "--version"}, {std::string("PATH=") + kDesktopPath});
+        EXPECT_EQ(version.out, std::string(command) + " " TAVLO_PROJECT_VERSION "\n") << Describe(version);
+    }
+
+    // The manual pages: rendered with no warning, and found by name.
+    for (const auto& path : installedPaths) {
+        if (!path.starts_with("/usr/share/man/") || !path.ends_with(".gz")) continue;
+        const auto page = RunCommand({"man", "--warnings", "-l", path}, {"MANWIDTH=80", "MAN_KEEP_FORMATTING="});
+        EXPECT_EQ(page.status, 0) << path << "\n" << Describe(page);
+        EXPECT_EQ(page.err, "") << path;
+        EXPECT_NE(page.out.find("NAME"), std::string::npos) << path;
+    }
+    const auto found = RunCommand({"man", "-w", "tavlo-penka"});
+    EXPECT_EQ(Lines(found.out), std::vector<std::string>{"/usr/share/man/man6/tavlo-penka.6.gz"}) << Describe(found);
+
+    // Started as the menu starts it: the desktop entry's Exec line, from the
+    // home folder. The title shows as the headless runner draws it at the
+    // same calendar time, with the installed icon; the menu and 4 end it.
+    const fs::path desktopFile = "/usr/share/applications/" + id + ".desktop";
+    EXPECT_EQ(DesktopValue(desktopFile, "Icon"), id);
+    const std::vector<std::string> exec = ExecCommand(DesktopValue(desktopFile, "Exec"));
+    ASSERT_FALSE(exec.empty()) << "the Exec line's command is not on the PATH: " << DesktopValue(desktopFile, "Exec");
+    const testing::HeadlessRun expected = testing::RunHeadless("x4", kStartTime, runs / "headless");
+    ASSERT_EQ(expected.status, kExitAfterQuit);
+    ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
+    {
+        testing::XvfbOptions options;
+        options.program = TAVLO_XVFB;
+        options.log = runs / "xvfb-output";
+        const testing::XvfbServer xvfb(options);
+        window_test::GameInWindow::Launch launch;
+        launch.argv = exec;
+        launch.workingDir = runs;
+        launch.environment = {std::string("PATH=") + kDesktopPath};
+        window_test::GameInWindow game(xvfb.display(), runs, kStartTimeText, launch);
+        const auto title = game.waitUntilShows(expected.shots[0], kScreenTimeout, "title");
+        ASSERT_TRUE(title.none()) << title.describe();
+        const auto icon = WindowIcon(xvfb.display(), game.windowId());
+        ASSERT_TRUE(icon.has_value()) << "the window has no icon";
+        EXPECT_TRUE(*icon == ReadArgbPng("/usr/share/icons/hicolor/64x64/apps/" + id + ".png"))
+            << "the window's icon is not the installed 64 px icon";
+        game.type("x");
+        const auto menu = game.waitUntilShows(expected.shots[1], kScreenTimeout, "menu");
+        ASSERT_TRUE(menu.none()) << menu.describe();
+        game.type("4");
+        EXPECT_EQ(game.waitForExit(kExitTimeout), kExitAfterQuit);
+    }
+
+    // Purged: no file of it left, nor any folder that it brought.
+    const auto purged = Dpkg({"--purge", kPackage});
+    ASSERT_EQ(purged.status, 0) << Describe(purged);
+    EXPECT_FALSE(IsInstalled());
+    for (const auto& path : installedPaths) {
+        const bool folderThatWasThere = foldersBefore.count(path) > 0;
+        if (!folderThatWasThere) {
+            EXPECT_FALSE(fs::exists(path)) << path << " is left";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavlo::package_test

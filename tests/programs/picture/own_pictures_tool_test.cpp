@@ -1,0 +1,507 @@
+// tavlo-picture's handling of a teacher's own pictures: fitting them to the
+// room the game gives them, mapping their colours, putting them in the own
+// pictures folder and taking them out again, the palette sheet and the
+// preview. Runs the real tool with XDG_DATA_HOME pointing into a scratch
+// folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ega.h"
+#include "picture_file.h"
+#include "png_fixture.h"
+#include "png_io.h"
+
+namespace tavlo::picture {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PngLayout;
+using testing_support::RgbaPixels;
+using testing_support::WritePngFixture;
+
+constexpr uint8_t kViolet = 5;
+constexpr uint8_t kBrown = 6;
+constexpr uint8_t kSilver = 7;
+constexpr uint8_t kDarkGrey = 8;
+constexpr uint8_t kGold = 10;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+uint32_t MoneyRgb(int entry) { return EgaToRgb(static_cast<uint8_t>(kMoneyPalette.colors[entry])); }
+
+RgbaPixels Filled(int width, int height, uint32_t rgba) {
+    return {width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, rgba)};
+}
+
+// The RGB of each pixel of a PNG, as 0xRRGGBB.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+RgbImage ReadRgb(const fs::path& path) {
+    PngReader reader(path.string());
+    const RasterImage image = reader.readRgba();
+    RgbImage out{image.width, image.height, {}};
+    for (size_t at = 0; at < image.samples.size(); at += 4) {
+        out.rgb.push_back((uint32_t{image.samples[at]} << 16) | (uint32_t{image.samples[at + 1]} << 8) |
+                          image.samples[at + 2]);
+    }
+    return out;
+}
+
+class OwnPicturesToolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ =
+            fs::temp_directory_path() / ("tavlo-own-" + std::string(test->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path file(const std::string& name) const { return folder_ / name; }
+    fs::path dataHome() const { return folder_ / "data-home"; }
+    fs::path ownFolder() const { return dataHome() / "tavlo-penka" / "pictures"; }
+
+    // Runs the tool with the environment variables given ("NAME=value", or
+    // "-NAME" to unset one), XDG_DATA_HOME set to the scratch one unless
+    // they say otherwise.
+    ToolRun run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const {
+        std::string unset;
+        std::string set;
+        const bool ownDataHome = std::any_of(environment.begin(), environment.end(), [](const std::string& setting) {
+            return setting.find("XDG_DATA_HOME") != std::string::npos;
+        });
+        if (!ownDataHome) set = " XDG_DATA_HOME=" + Quoted(dataHome().string());
+        for (const auto& setting : environment) {
+            if (setting.starts_with("-")) {
+                unset += " -u " + Quoted(setting.substr(1));
+            } else {
+                set += " " + Quoted(setting);
+            }
+        }
+        std::string command = "env" + unset + set;
+        command += " " + Quoted(TAVLO_PICTURE_TOOL);
+        for (const auto& arg : args) command += " " + Quoted(arg);
+        command += " >" + Quoted(file("stdout.txt").string()) + " 2>" + Quoted(file("stderr.txt").string());
+        const int status = std::system(command.c_str());
+        ToolRun result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.output = ReadText(file("stdout.txt"));
+        result.errors = ReadText(file("stderr.txt"));
+        return result;
+    }
+
+    Picture readPicture(const fs::path& path) const { return DecodePicture(ReadFileBytes(path)); }
+
+private:
+    fs::path folder_;
+};
+
+// ---- Fitting to the game's slots ------------------------------------------
+
+struct SlotCase {
+    const char* name;
+    int width;
+    int height;
+    const char* output;  // the file's name, which chooses the slot
+    bool exact;
+    int exitCode;
+    int expectedWidth;  // 0: no file is written
+    int expectedHeight;
+    const char* said;    // on standard output, or "" for nothing
+    const char* warned;  // on standard error, or "" for nothing
+};
+
+void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.name; }
+
+class SlotFitting : public OwnPicturesToolTest, public testing::WithParamInterface<SlotCase> {};
+
+TEST_P(SlotFitting, ScalesDownRefusesOrWarns) {
+    const SlotCase& c = GetParam();
+    WritePngFixture(file("in.png"), Filled(c.width, c.height, (MoneyRgb(kSilver) << 8) | 0xFF), PngLayout::Rgb8);
+    std::vector<std::string> args = {"frompng", file("in.png").string(), file(c.output).string()};
+    if (c.exact) args.insert(args.begin() + 1, "--exact");
+    const ToolRun result = run(args);
+
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    if (c.expectedWidth == 0) {
+        EXPECT_FALSE(fs::exists(file(c.output)));
+    } else {
+        const Picture picture = readPicture(file(c.output));
+        EXPECT_EQ(picture.width, c.expectedWidth);
+        EXPECT_EQ(picture.height, c.expectedHeight);
+        EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), kSilver),
+                  static_cast<long>(picture.pixels.size()));
+    }
+    if (*c.said == '\0') {
+        EXPECT_EQ(result.output, "");
+    } else {
+        EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    }
+    if (*c.warned == '\0') {
+        EXPECT_EQ(result.errors, "");
+    } else {
+        EXPECT_NE(result.errors.find(c.warned), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotFitting,
+    testing::Values(SlotCase{"big_quarter_is_scaled_to_the_coin_pitch", 200, 200, "quarter.bgi", false, 0, 95, 95,
+                             "quarter.bgi: scaled 200x200 down to 95x95 to fit its room, 95 x 160 in the coin row", ""},
+                    SlotCase{"tiny_cent_is_refused", 1, 1, "cent.bgi", false, 1, 0, 0, "",
+                             "in.png: a 1x1 picture is too small for cent.bgi, which needs at least 16x16"},
+                    SlotCase{"tall_nickel_is_scaled_under_the_strip_height", 90, 300, "nickel.bgi", false, 0, 48, 160,
+                             "scaled 90x300 down to 48x160", ""},
+                    SlotCase{"long_thin_dime_is_refused", 640, 20, "dime.bgi", false, 1, 0, 0, "",
+                             "too long and thin for dime.bgi"},
+                    SlotCase{"wide_note_is_scaled_to_its_cell", 400, 200, "50$c.bgi", false, 0, 280, 140,
+                             "scaled 400x200 down to 280x140 to fit its room, 310 x 140 in the note grid", ""},
+                    SlotCase{"photo_larger_than_the_screen_is_scaled", 1000, 800, "loonie.bgi", false, 0, 175, 140,
+                             "scaled 1000x800 down to 175x140", ""},
+                    SlotCase{"source_too_large_to_decode_is_refused", 4097, 20, "loonie.bgi", false, 1, 0, 0, "",
+                             "in.png: picture size 4097x20 is larger than 4096x4096"},
+                    SlotCase{"fitting_dime_is_kept_silently", 80, 80, "dime.bgi", false, 0, 80, 80, "", ""},
+                    SlotCase{"exact_quarter_keeps_its_size_and_warns", 200, 200, "quarter.bgi", true, 0, 200, 200, "",
+                             "warning: " /* path follows */},
+                    SlotCase{"exact_cent_keeps_its_size_and_warns", 1, 1, "cent.bgi", true, 0, 1, 1, "",
+                             "1x1 is smaller than 16x16"},
+                    SlotCase{"exact_fitting_twonie_says_nothing", 100, 100, "twonie.bgi", true, 0, 100, 100, "", ""},
+                    SlotCase{"other_names_keep_their_size", 200, 300, "title.bgi", false, 0, 200, 300, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OwnPicturesToolTest, ExactWarningNamesTheRoomThePictureOverflows) {
+    WritePngFixture(file("in.png"), Filled(90, 300, 0xAAAAAAFF), PngLayout::Rgb8);
+    const ToolRun result = run({"frompng", "--exact", file("in.png").string(), file("nickel.bgi").string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.errors.find("nickel.bgi: 90x300 does not fit its room, 95 x 160 in the coin row"),
+              std::string::npos)
+        << result.errors;
+}
+
+// A one-pixel checkerboard of black and white looks grey from any distance;
+// picking every other pixel would keep only black or only white, or stripes
+// of them.
+TEST_F(OwnPicturesToolTest, ScalingAveragesTheAreaEachPixelCovers) {
+    RgbaPixels board{200, 200, {}};
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) board.rgba.push_back((x + y) % 2 == 0 ? 0x000000FF : 0xFFFFFFFF);
+    }
+    WritePngFixture(file("board.png"), board, PngLayout::Rgb8);
+    ASSERT_EQ(run({"frompng", file("board.png").string(), file("quarter.bgi").string()}).exitCode, 0);
+    const Picture picture = readPicture(file("quarter.bgi"));
+    ASSERT_EQ(picture.width, 95);
+    EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), kSilver),
+              static_cast<long>(picture.pixels.size()));
+}
+
+// Scaling keeps where things are: a gold disc on a transparent ground stays
+// a disc in the middle with black around it.
+TEST_F(OwnPicturesToolTest, ScalingKeepsAShapeAndItsTransparentGround) {
+    RgbaPixels coin{400, 400, {}};
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const bool inside = (x - 200) * (x - 200) + (y - 200) * (y - 200) < 180 * 180;
+            coin.rgba.push_back(inside ? (MoneyRgb(kGold) << 8) | 0xFF : 0x00FF0000);
+        }
+    }
+    WritePngFixture(file("coin.png"), coin, PngLayout::Rgba8);
+    ASSERT_EQ(run({"frompng", file("coin.png").string(), file("cent.bgi").string()}).exitCode, 0);
+    const Picture picture = readPicture(file("cent.bgi"));
+    ASSERT_EQ(picture.width, 95);
+    ASSERT_EQ(picture.height, 95);
+    EXPECT_EQ(picture.at(47, 47), kGold);
+    EXPECT_EQ(picture.at(47, 8), kGold);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{94, 0}, std::pair{0, 94}, std::pair{94, 94}, std::pair{47, 1}}) {
+        EXPECT_EQ(picture.at(x, y), 0) << x << "," << y;
+    }
+}
+
+// ---- Colours ----------------------------------------------------------------
+
+// The game's own pictures, drawn out as PNGs and converted back under their
+// own names, come back byte for byte.
+TEST_F(OwnPicturesToolTest, TheGamesOwnPicturesRoundTripUnchanged) {
+    for (const char* name : {"cent.bgi", "nickel.bgi", "dime.bgi", "quarter.bgi", "loonie.bgi", "twonie.bgi", "5$c.bgi",
+                             "10$c.bgi", "20$c.bgi", "50$c.bgi", "100$c.bgi"}) {
+        const fs::path original = fs::path(TAVLO_BUILD_DATA) / name;
+        ASSERT_EQ(run({"topng", original.string(), file("drawn.png").string()}).exitCode, 0) << name;
+        const ToolRun back = run({"frompng", file("drawn.png").string(), file(name).string()});
+        ASSERT_EQ(back.exitCode, 0) << name << ": " << back.errors;
+        EXPECT_EQ(back.output, "") << name;
+        EXPECT_EQ(ReadFileBytes(file(name)), ReadFileBytes(original)) << name;
+    }
+}
+
+TEST_F(OwnPicturesToolTest, ColoursTakeThePaletteColourTheyLookLike) {
+    struct Case {
+        uint32_t rgb;
+        uint8_t expected;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {0xB8860B, kGold, "dark goldenrod, which the red, green and blue distance made brown"},
+        {0xD4AF37, kGold, "metallic gold"},
+        {0x800080, kViolet, "purple, which the red, green and blue distance made dark grey"},
+        {0x663399, kViolet, "a blue-ish purple"},
+        {0x8B4513, kBrown, "saddle brown"},
+        {0x777777, kDarkGrey, "a mid grey nearer the dark one"},
+    };
+    RgbaPixels pixels{static_cast<int>(cases.size()), 1, {}};
+    for (const Case& c : cases) pixels.rgba.push_back((c.rgb << 8) | 0xFF);
+    WritePngFixture(file("swatches.png"), pixels, PngLayout::Rgb8);
+    ASSERT_EQ(run({"frompng", file("swatches.png").string(), file("swatches.bgi").string()}).exitCode, 0);
+    const Picture picture = readPicture(file("swatches.bgi"));
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(picture.pixels[i], cases[i].expected) << cases[i].what;
+}
+
+// A red-to-blue gradient: plain mapping gives a few flat bands; dithered,
+// every stretch of columns averages to about the colour it had, so the
+// gradient runs on across many bands.
+TEST_F(OwnPicturesToolTest, DitheringKeepsAGradient) {
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 32;
+    constexpr int kBandWidth = 16;
+    // From the palette's red to its navy.
+    auto red = [](double x) { return 170.0 * (kWidth - 1 - x) / (kWidth - 1); };
+    auto blue = [](double x) { return 170.0 * x / (kWidth - 1); };
+    auto Red = [&](int x) { return static_cast<uint32_t>(std::lround(red(x))); };
+    auto Blue = [&](int x) { return static_cast<uint32_t>(std::lround(blue(x))); };
+    RgbaPixels gradient{kWidth, kHeight, {}};
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            gradient.rgba.push_back((Red(x) << 24) | (Blue(x) << 8) | 0xFF);
+        }
+    }
+    WritePngFixture(file("gradient.png"), gradient, PngLayout::Rgb8);
+    auto bandMeans = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"frompng"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(file("gradient.png").string());
+        args.push_back(file("gradient.bgi").string());
+        EXPECT_EQ(run(args).exitCode, 0);
+        const Picture picture = readPicture(file("gradient.bgi"));
+        std::vector<std::array<double, 3>> means;
+        for (int band = 0; band < kWidth / kBandWidth; ++band) {
+            std::array<double, 3> sum{};
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = band * kBandWidth; x < (band + 1) * kBandWidth; ++x) {
+                    const uint32_t rgb = MoneyRgb(picture.at(x, y));
+                    sum[0] += (rgb >> 16) & 0xFF;
+                    sum[1] += (rgb >> 8) & 0xFF;
+                    sum[2] += rgb & 0xFF;
+                }
+            }
+            for (double& channel : sum) channel /= kBandWidth * kHeight;
+            means.push_back(sum);
+        }
+        return means;
+    };
+    auto distinctBands = [](const std::vector<std::array<double, 3>>& means) {
+        std::set<std::array<long, 3>> distinct;
+        for (const auto& mean : means)
+            distinct.insert({std::lround(mean[0]), std::lround(mean[1]), std::lround(mean[2])});
+        return distinct.size();
+    };
+
+    // How far the bands' colours are from the gradient's, on average.
+    auto missedBy = [&](const std::vector<std::array<double, 3>>& means) {
+        double sum = 0;
+        for (size_t band = 0; band < means.size(); ++band) {
+            const double middle = band * kBandWidth + kBandWidth / 2.0 - 0.5;
+            sum += std::abs(means[band][0] - red(middle)) + means[band][1] + std::abs(means[band][2] - blue(middle));
+        }
+        return sum / means.size();
+    };
+    const auto plain = bandMeans({});
+    const auto dithered = bandMeans({"--dither"});
+    EXPECT_GT(distinctBands(dithered), 8U);
+    EXPECT_LT(missedBy(dithered), missedBy(plain) * 0.6);
+    // Red falls and blue rises across the bands, but for a little noise
+    // between neighbours.
+    constexpr size_t kApart = 2;
+    for (size_t band = kApart; band < dithered.size(); ++band) {
+        EXPECT_LT(dithered[band][0], dithered[band - kApart][0]) << "red of band " << band;
+        EXPECT_GT(dithered[band][2], dithered[band - kApart][2]) << "blue of band " << band;
+    }
+    EXPECT_GT(dithered.front()[0] - dithered.back()[0], 120);
+    EXPECT_GT(dithered.back()[2] - dithered.front()[2], 120);
+    for (const auto& mean : dithered) EXPECT_LT(mean[1], 40) << "green";
+}
+
+TEST_F(OwnPicturesToolTest, HelpAndPaletteSheetShowTheSixteenColours) {
+    const ToolRun help = run({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    const RgbImage sheet = [&] {
+        EXPECT_EQ(run({"palette", file("palette.png").string()}).exitCode, 0);
+        return ReadRgb(file("palette.png"));
+    }();
+    std::map<uint32_t, long> counts;
+    for (uint32_t rgb : sheet.rgb) ++counts[rgb];
+    const char* names[] = {"black",     "navy",   "leaf green", "dark green", "red",  "violet",
+                           "brown",     "silver", "dark grey",  "light blue", "gold", "light cyan",
+                           "light red", "maroon", "yellow",     "white"};
+    for (int entry = 0; entry < kPaletteSize; ++entry) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(MoneyRgb(entry)));
+        char line[40];
+        std::snprintf(line, sizeof line, "%2d  %-11s %s", entry, names[entry], hex);
+        EXPECT_NE(help.output.find(line), std::string::npos) << line;
+        // Each swatch is at least a hundred pixels wide and fifty high.
+        EXPECT_GE(counts[MoneyRgb(entry)], 100 * 50) << "colour " << entry;
+    }
+}
+
+// ---- The own pictures folder -----------------------------------------------
+
+TEST_F(OwnPicturesToolTest, InstallPutsAFittedPictureInTheOwnFolderAndResetTakesItOut) {
+    WritePngFixture(file("quarter.png"), Filled(200, 200, 0xFFAA00FF), PngLayout::Rgb8);
+    WritePngFixture(file("note.png"), Filled(300, 120, 0xAA0000FF), PngLayout::Rgb8);
+    const ToolRun installed = run({"install", file("quarter.png").string(), "quarter"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.errors;
+    EXPECT_NE(installed.output.find("installed " + (ownFolder() / "quarter.bgi").string()), std::string::npos)
+        << installed.output;
+    ASSERT_EQ(run({"install", "--dither", file("note.png").string(), "50$c.bgi"}).exitCode, 0);
+    EXPECT_EQ(readPicture(ownFolder() / "quarter.bgi").width, 95);
+    EXPECT_EQ(readPicture(ownFolder() / "quarter.bgi").at(10, 10), kGold);
+    EXPECT_EQ(readPicture(ownFolder() / "50$c.bgi").width, 300);
+
+    const ToolRun reset = run({"reset", "quarter.bgi"});
+    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_NE(reset.output.find("removed " + (ownFolder() / "quarter.bgi").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(ownFolder() / "quarter.bgi"));
+    EXPECT_TRUE(fs::exists(ownFolder() / "50$c.bgi"));
+
+    // Files that are not the game's pictures are the teacher's business.
+    std::ofstream(ownFolder() / "notes.txt") << "my pictures\n";
+    EXPECT_EQ(run({"reset"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(ownFolder() / "50$c.bgi"));
+    EXPECT_TRUE(fs::exists(ownFolder() / "notes.txt"));
+    const ToolRun nothing = run({"reset"});
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_NE(nothing.output.find("no pictures of yours"), std::string::npos) << nothing.output;
+}
+
+TEST_F(OwnPicturesToolTest, InstallRefusesWhatTheGameCannotUse) {
+    WritePngFixture(file("tiny.png"), Filled(4, 4, 0xFFFFFFFF), PngLayout::Rgb8);
+    WritePngFixture(file("fine.png"), Filled(40, 40, 0xFFFFFFFF), PngLayout::Rgb8);
+    const ToolRun unknown = run({"install", file("fine.png").string(), "toonie"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.errors.find("'toonie' is not one of the game's pictures: cent.bgi, nickel.bgi"),
+              std::string::npos)
+        << unknown.errors;
+    const ToolRun tiny = run({"install", file("tiny.png").string(), "cent"});
+    EXPECT_EQ(tiny.exitCode, 1);
+    EXPECT_NE(tiny.errors.find("too small for cent.bgi"), std::string::npos) << tiny.errors;
+    EXPECT_FALSE(fs::exists(ownFolder() / "cent.bgi"));
+}
+
+TEST_F(OwnPicturesToolTest, WithoutAnAbsoluteDataHomeTheFolderIsUnderHome) {
+    WritePngFixture(file("fine.png"), Filled(40, 40, 0xFFFFFFFF), PngLayout::Rgb8);
+    const fs::path home = file("home");
+    const fs::path underHome = home / ".local" / "share" / "tavlo-penka" / "pictures" / "dime.bgi";
+    for (const std::string& dataHome :
+         {std::string("-XDG_DATA_HOME"), std::string("XDG_DATA_HOME="), std::string("XDG_DATA_HOME=relative/share")}) {
+        const ToolRun result = run({"install", file("fine.png").string(), "dime"}, {dataHome, "HOME=" + home.string()});
+        EXPECT_EQ(result.exitCode, 0) << dataHome << ": " << result.errors;
+        EXPECT_TRUE(fs::exists(underHome)) << dataHome;
+        fs::remove(underHome);
+    }
+    const ToolRun homeless = run({"install", file("fine.png").string(), "dime"}, {"-XDG_DATA_HOME", "-HOME"});
+    EXPECT_EQ(homeless.exitCode, 1);
+    EXPECT_NE(homeless.errors.find("no folder for your own pictures"), std::string::npos) << homeless.errors;
+}
+
+// ---- Preview ------------------------------------------------------------------
+
+// Where the preview puts the top-left pixel of its first screen, count cents.
+constexpr int kPreviewLeft = 16;
+constexpr int kPreviewTop = 32;
+
+TEST_F(OwnPicturesToolTest, PreviewDrawsTheGamesPlacesWithTheOwnPicturesWherePresent) {
+    const fs::path data = TAVLO_BUILD_DATA;
+    const Picture dime = readPicture(data / "dime.bgi");
+    const Picture quarter = readPicture(data / "quarter.bgi");
+    WritePngFixture(file("quarter.png"), Filled(120, 120, 0xFFAA00FF), PngLayout::Rgb8);
+    ASSERT_EQ(run({"install", "--exact", file("quarter.png").string(), "quarter"}).exitCode, 0);
+
+    const ToolRun preview = run({"preview", file("preview.png").string(), data.string()});
+    ASSERT_EQ(preview.exitCode, 0) << preview.errors;
+    EXPECT_NE(preview.output.find((ownFolder() / "quarter.bgi").string() + ": 120x120, larger than its room"),
+              std::string::npos)
+        << preview.output;
+    EXPECT_NE(preview.output.find((data / "dime.bgi").string() + ": " + std::to_string(dime.width)), std::string::npos);
+    const RgbImage shown = ReadRgb(file("preview.png"));
+    // The first coin of the count-cents row is the own quarter, cut off on
+    // the right where the dime after it is drawn.
+    EXPECT_EQ(shown.at(kPreviewLeft + 10, kPreviewTop + 280 + 110), MoneyRgb(kGold));
+    EXPECT_EQ(shown.at(kPreviewLeft + 94, kPreviewTop + 280 + 110), MoneyRgb(kGold));
+    for (int y = 0; y < dime.height; ++y) {
+        for (int x = 0; x < dime.width; ++x) {
+            ASSERT_EQ(shown.at(kPreviewLeft + 95 + x, kPreviewTop + 280 + y), MoneyRgb(dime.at(x, y))) << x << "," << y;
+        }
+    }
+
+    ASSERT_EQ(run({"reset", "quarter"}).exitCode, 0);
+    ASSERT_EQ(run({"preview", file("preview.png").string(), data.string()}).exitCode, 0);
+    const RgbImage restored = ReadRgb(file("preview.png"));
+    for (int y = 0; y < quarter.height; ++y) {
+        for (int x = 0; x < quarter.width; ++x) {
+            ASSERT_EQ(restored.at(kPreviewLeft + x, kPreviewTop + 280 + y), MoneyRgb(quarter.at(x, y)))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(OwnPicturesToolTest, PreviewNamesAMissingPicture) {
+    fs::create_directories(file("empty-data"));
+    const ToolRun preview = run({"preview", file("preview.png").string(), file("empty-data").string()});
+    EXPECT_EQ(preview.exitCode, 1);
+    EXPECT_NE(preview.errors.find((file("empty-data") / "cent.bgi").string()), std::string::npos) << preview.errors;
+    EXPECT_FALSE(fs::exists(file("preview.png")));
+}
+
+}  // namespace
+}  // namespace tavlo::picture

@@ -1,0 +1,185 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace tavlo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a group asked to stop has before it is killed.
+constexpr auto kStopGrace = 3s;
+
+// NUL-terminated strings and the array of pointers to them that exec takes.
+class StringArray {
+public:
+    explicit StringArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
+        for (auto& s : strings_) pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    char** get() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+std::vector<std::string> EnvironmentFor(const ProcessSetup& setup) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; setup.inheritEnvironment && *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        const bool unset = std::find(setup.unsetEnvironment.begin(), setup.unsetEnvironment.end(), name) !=
+                           setup.unsetEnvironment.end();
+        if (!unset && setup.setEnvironment.count(name) == 0) environment.push_back(variable);
+    }
+    for (const auto& [name, value] : setup.setEnvironment) environment.push_back(name + "=" + value);
+    return environment;
+}
+
+// The program's path: as given when it has a slash, else the first
+// executable of that name on PATH.
+std::string ProgramPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    throw std::runtime_error(program + " is not on the PATH");
+}
+
+// Opens the file (or /dev/null) as the descriptor. Only calls that are
+// safe between fork and exec.
+bool Redirect(int descriptor, const char* path, int flags) {
+    const int opened = ::open(path, flags, 0644);
+    if (opened < 0) return false;
+    if (opened != descriptor) {
+        if (::dup2(opened, descriptor) < 0) return false;
+        ::close(opened);
+    }
+    return true;
+}
+
+// Gives the child `descriptor` as its descriptor 3, open across exec.
+bool PassAsDescriptor3(int descriptor) {
+    if (descriptor < 0) return true;
+    if (descriptor == 3) return ::fcntl(3, F_SETFD, 0) == 0;
+    return ::dup2(descriptor, 3) == 3;
+}
+
+std::string PathOrNull(const std::filesystem::path& path) { return path.empty() ? "/dev/null" : path.string(); }
+
+int StatusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+    return -1;
+}
+
+}  // namespace
+
+Process::Process(const ProcessSetup& setup) {
+    if (setup.arguments.empty()) throw std::invalid_argument("no program to run");
+    // Everything the child needs is made ready before the fork.
+    const std::string program = ProgramPath(setup.arguments[0]);
+    const std::string input = PathOrNull(setup.input);
+    const std::string output = PathOrNull(setup.output);
+    const std::string errors = PathOrNull(setup.errors);
+    const bool errorsWithOutput = !setup.errors.empty() && setup.errors == setup.output;
+    const std::string folder = setup.folder.string();
+    const int descriptor3 = setup.descriptor3.value_or(-1);
+    StringArray arguments(setup.arguments);
+    StringArray environment(EnvironmentFor(setup));
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(errno));
+    if (pid_ == 0) {
+        // A group of its own, and killed should the test itself be killed.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // As from a terminal, whatever the test was started from ignores.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        constexpr int kWrite = O_WRONLY | O_CREAT | O_TRUNC;
+        const bool ready = PassAsDescriptor3(descriptor3) && Redirect(STDIN_FILENO, input.c_str(), O_RDONLY) &&
+                           Redirect(STDOUT_FILENO, output.c_str(), kWrite) &&
+                           (errorsWithOutput ? ::dup2(STDOUT_FILENO, STDERR_FILENO) == STDERR_FILENO
+                                             : Redirect(STDERR_FILENO, errors.c_str(), kWrite)) &&
+                           (folder.empty() || ::chdir(folder.c_str()) == 0);
+        if (ready) ::execve(program.c_str(), arguments.get(), environment.get());
+        ::_exit(127);
+    }
+    // Set here too, so that the group exists before anything signals it.
+    ::setpgid(pid_, pid_);
+}
+
+Process::~Process() {
+    if (!reap(WNOHANG)) {
+        ::kill(-pid_, SIGTERM);
+        if (waitForExit(kStopGrace)) {
+            ::kill(-pid_, SIGKILL);
+            return;
+        }
+    }
+    ::kill(-pid_, SIGKILL);
+    reap(0);
+}
+
+bool Process::reap(int options) {
+    if (exitCode_) return true;
+    int waitStatus = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid_, &waitStatus, options)) < 0 && errno == EINTR) {}
+    if (ended != pid_) return false;
+    exitCode_ = StatusOf(waitStatus);
+    return true;
+}
+
+bool Process::running() { return !reap(WNOHANG); }
+
+std::optional<int> Process::waitForExit(std::chrono::milliseconds limit) {
+    WaitUntil([this] { return !running(); }, limit);
+    return exitCode_;
+}
+
+void Process::signal(int signalNumber) {
+    if (!exitCode_) ::kill(pid_, signalNumber);
+}
+
+std::optional<int> RunToEnd(const ProcessSetup& setup, std::chrono::milliseconds limit) {
+    Process process(setup);
+    return process.waitForExit(limit);
+}
+
+bool ProcessExists(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    // The state follows the command name, which is in parentheses.
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace tavlo::testing

@@ -1,0 +1,79 @@
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavlo::testing {
+
+// How to start a program.
+struct ProcessSetup {
+    std::vector<std::string> arguments;  // the first is the program, found on PATH when it has no slash
+    std::filesystem::path folder;        // where it runs; here when empty
+    // The environment is this process's own without `unsetEnvironment` and
+    // with `setEnvironment` over it; or, when not inherited, only
+    // `setEnvironment`.
+    bool inheritEnvironment = true;
+    std::map<std::string, std::string> setEnvironment;
+    std::vector<std::string> unsetEnvironment;
+    std::filesystem::path input;     // standard input; /dev/null when empty
+    std::filesystem::path output;    // standard output; /dev/null when empty
+    std::filesystem::path errors;    // standard error; /dev/null when empty, with the output when the same file
+    std::optional<int> descriptor3;  // a descriptor the program gets as its descriptor 3
+};
+
+// A program started in a process group of its own, and killed should the
+// test be, so that no test leaves a game or a server behind. When this goes
+// while the program still runs, the group (the program and what it started)
+// is asked to stop with SIGTERM, then killed; when the program has ended,
+// whatever it left running of its group is killed.
+class Process {
+public:
+    // Throws std::runtime_error when the process cannot be made.
+    explicit Process(const ProcessSetup& setup);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // The exit code, 128 + the signal's number when a signal ended it, or
+    // nothing when it is still running after the limit. 127 means the
+    // program could not be started.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit);
+    void signal(int signalNumber);
+
+private:
+    bool reap(int options);
+
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
+
+// Runs the program to its end, for at most `limit`: its exit status, or
+// nothing when it had to be killed.
+std::optional<int> RunToEnd(const ProcessSetup& setup, std::chrono::milliseconds limit);
+
+// Waits, for at most `limit`, until `ready` holds; whether it did.
+template <typename Condition>
+bool WaitUntil(Condition ready, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Whether a process of that number exists (and is not a zombie).
+bool ProcessExists(pid_t pid);
+
+// The environment variable's value, or an empty string.
+std::string EnvironmentValue(const char* name);
+
+}  // namespace tavlo::testing
