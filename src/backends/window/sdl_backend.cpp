@@ -118,16 +118,17 @@ SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
 
 SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
 
-// A wait for keys shows its screen first, then lets go of every key that
-// came before it was shown: those were pressed during a sound, a pause or
-// the drawing, and are not meant for this screen. The other waits show the
-// screen as they block.
+// A wait for keys lets go of every key that came before it, pressed during
+// a sound, a pause or the drawing and not meant for this screen, and then
+// shows its screen: a key pressed once the screen is there is the child's
+// answer to it, however soon it comes. The other waits show the screen as
+// they block.
 void SdlBackend::beginWait(WaitKind kind, const View& view) {
     if (kind == WaitKind::Key || kind == WaitKind::Line || kind == WaitKind::Number) {
-        video_->present(view);
-        shown_ = true;
         keys_.endWait();
         for (SDL_Event event; SDL_PollEvent(&event) != 0;) handle(event);
+        video_->present(view);
+        shown_ = true;
     }
     keys_.beginWait(kind);
 }
