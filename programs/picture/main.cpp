@@ -1,12 +1,14 @@
 // tavlo-picture: converts the program's picture files to and from PNG, fits
 // a teacher's own pictures to the room the game gives them, puts them where
 // the game finds them, and shows how the game will draw them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,17 +86,61 @@ public:
     FileError(const std::string& path, const std::string& problem) : std::runtime_error(path + ": " + problem) {}
 };
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path, std::strerror(errno));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw FileError(path, "read error");
+// The largest a picture file can be: its header and five strips of the
+// largest block.
+constexpr uintmax_t kLargestPictureFile = tavlo::kPictureHeaderSize + tavlo::kStripCount * uintmax_t{65535};
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+const char* KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "is not a regular file (a FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is not a regular file (a device)";
+    return "is not a regular file";
+}
+
+// A picture file's bytes. It is opened without blocking, so that a FIFO is
+// refused instead of waited on, and its size is checked before it is read:
+// a device such as /dev/zero would otherwise be read until memory ran out.
+std::vector<uint8_t> ReadPictureBytes(const std::string& path) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) throw FileError(path, std::strerror(errno));
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0) throw FileError(path, std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw FileError(path, "is a folder");
+    if (!S_ISREG(status.st_mode)) throw FileError(path, KindOfFile(status.st_mode));
+    const auto size = static_cast<uintmax_t>(status.st_size);
+    if (size > kLargestPictureFile) {
+        throw FileError(path, "is " + std::to_string(size) + " bytes, more than any picture file can be (" +
+                                  std::to_string(kLargestPictureFile) + ")");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t read = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) throw FileError(path, std::string("read error: ") + std::strerror(errno));
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    bytes.resize(got);
     return bytes;
 }
 
 Picture ReadPicture(const std::string& path) {
-    if (std::filesystem::is_directory(path)) throw FileError(path, "is a folder");
-    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::vector<uint8_t> bytes = ReadPictureBytes(path);
     try {
         return DecodePicture(bytes);
     } catch (const PictureError& error) {

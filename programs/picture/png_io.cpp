@@ -72,6 +72,19 @@ void CheckSignature(std::FILE* file) {
     }
 }
 
+// Reading calls: a file that ends before its PNG data does says so, where
+// libpng would say only "Read Error".
+template <typename Calls>
+void RunGuardedReading(png_structp png, const PngErrorSink& errors, std::FILE* file, Calls&& calls) {
+    try {
+        RunGuarded(png, errors, calls);
+    } catch (const PngError& error) {
+        if (!std::feof(file)) throw;
+        throw PngError(std::string("the file is cut short: it ends inside its PNG data (libpng: ") + error.what() +
+                       ")");
+    }
+}
+
 }  // namespace
 
 PngReadStruct::PngReadStruct(PngErrorSink& errors)
@@ -89,7 +102,7 @@ PngReader::PngReader(const std::string& path) : file_(OpenForReading(path)), rea
     CheckSignature(file_.get());
     png_structp png = read_.png();
     png_infop info = read_.info();
-    RunGuarded(png, errors_, [&] {
+    RunGuardedReading(png, errors_, file_.get(), [&] {
         png_init_io(png, file_.get());
         png_set_sig_bytes(png, kSignatureBytes);
         png_read_info(png, info);
@@ -115,7 +128,7 @@ RasterImage PngReader::readRgba() {
     }
     image.samples.resize(static_cast<size_t>(width_) * height_ * kRgbaChannels);
     std::vector<png_bytep> rows = RowPointers(image);
-    RunGuarded(png, errors_, [&] {
+    RunGuardedReading(png, errors_, file_.get(), [&] {
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
     });

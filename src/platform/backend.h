@@ -47,6 +47,9 @@ public:
     // Runs the command line and returns its exit status.
     virtual int runCommand(const std::string& command, const View& view) = 0;
     virtual int64_t calendarTime() = 0;
+    // A fault that ends the program, in one line, already on standard
+    // error; a backend with a display also shows it there.
+    virtual void showFault(std::string_view /*line*/) {}
 
     // Whether record() wants the calls; when not, none are formatted.
     virtual bool tracing() const { return false; }

@@ -1,5 +1,10 @@
 #include "platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <iostream>
@@ -79,6 +84,47 @@ void flushinput() { CurrentMachine().flushinput(); }
 
 int16_t getch() { return CurrentMachine().getch(); }
 
+namespace {
+
+// What a file that is not a regular one is, for the message.
+const char* KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+// Opens a regular file for reading, or gives nothing and says why. It opens
+// without blocking, so that a FIFO with no writer is refused at once instead
+// of holding the program until one comes.
+std::FILE* OpenRegularFile(const char* name, std::string& failure) {
+    const int descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        const int error = errno;
+        struct stat link;
+        failure = error == ENOENT && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)
+                      ? "it is a symbolic link to a missing file"
+                      : std::strerror(error);
+        return nullptr;
+    }
+    struct stat status;
+    const bool known = ::fstat(descriptor, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        failure = known ? KindOfFile(status.st_mode) : std::strerror(errno);
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        failure = std::strerror(errno);
+        ::close(descriptor);
+    }
+    return file;
+}
+
+}  // namespace
+
 void DataFile::Closer::operator()(std::FILE* file) const { std::fclose(file); }
 
 DataFile::DataFile() = default;
@@ -87,7 +133,8 @@ DataFile::~DataFile() = default;
 bool DataFile::open(const char* name) {
     CurrentMachine().opened(name);
     path_ = ResolveDataFile(name);
-    file_.reset(std::fopen(path_.c_str(), "rb"));
+    failure_.clear();
+    file_.reset(OpenRegularFile(path_.c_str(), failure_));
     // The program reads a header and then whole blocks: each straight into
     // its own buffer, not copied through the stream's.
     if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
@@ -113,7 +160,10 @@ void srand(uint16_t seed) { CurrentMachine().srand(seed); }
 int16_t rand() { return CurrentMachine().rand(); }
 int16_t system(const char* command) { return static_cast<int16_t>(CurrentMachine().system(command)); }
 void delay(uint16_t milliseconds) { CurrentMachine().delay(milliseconds); }
-void reporterror(const char* line) { std::cerr << line << '\n' << std::flush; }
+void reporterror(const char* line) {
+    std::cerr << line << '\n' << std::flush;
+    CurrentMachine().backend().showFault(line);
+}
 void exit(int16_t code) { CurrentMachine().exit(code); }
 
 }  // namespace tavlo

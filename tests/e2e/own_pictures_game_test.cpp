@@ -1,17 +1,15 @@
 // Games played with a teacher's own pictures: converted by tavlo-picture into
 // the own pictures folder that XDG_DATA_HOME names, and read from there by
 // the headless runner in place of the data folder's.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +18,9 @@
 #include "picture_colours.h"
 #include "picture_file.h"
 #include "png_io.h"
+#include "process.h"
+#include "temp_folder.h"
+#include "test_files.h"
 
 namespace tavlo::testing {
 namespace {
@@ -27,17 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using picture::Picture;
 using picture::RasterImage;
+using namespace std::chrono_literals;
 
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+// Longer than any run of the picture tool should take.
+constexpr auto kToolLimit = 60s;
 
 // An RGB image drawn by a function of the pixel, giving 0xRRGGBB.
 RasterImage Drawn(int width, int height, const std::function<uint32_t(int, int)>& colour) {
@@ -70,26 +64,21 @@ uint32_t Coin(int x, int y, int width, int height) {
 class OwnPicturesGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("tavlo-own-game-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "shots");
+        fs::create_directories(shots());
         // The game and the tool both take the folder from here.
-        ::setenv("XDG_DATA_HOME", (folder_ / "data-home").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", file("data-home").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     fs::path file(const std::string& name) const { return folder_ / name; }
-    fs::path ownFolder() const { return folder_ / "data-home" / "tavlo-penka" / "pictures"; }
-    fs::path shots() const { return folder_ / "shots"; }
+    fs::path ownFolder() const { return file("data-home") / "tavlo-penka" / "pictures"; }
+    fs::path shots() const { return file("shots"); }
 
-    int tool(const std::vector<std::string>& args) const {
-        std::string command = Quoted(TAVLO_PICTURE_TOOL);
-        for (const auto& arg : args) command += " " + Quoted(arg);
-        command += " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The tool's exit status, or nothing when it had to be killed.
+    std::optional<int> tool(const std::vector<std::string>& args) const {
+        ProcessSetup setup;
+        setup.arguments = {TAVLO_PICTURE_TOOL};
+        setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
+        return RunToEnd(setup, kToolLimit);
     }
 
     HeadlessRun play(const std::string& keys, int64_t time) const {
@@ -111,7 +100,7 @@ protected:
     // there is one, the data folder's otherwise.
     Picture expectedPicture(const std::string& name) const {
         const fs::path own = ownFolder() / name;
-        return picture::DecodePicture(ReadFileBytes(fs::exists(own) ? own : fs::path(TAVLO_TEST_DATA_DIR) / name));
+        return picture::DecodePicture(ReadBytes(fs::exists(own) ? own : fs::path(TAVLO_TEST_DATA_DIR) / name));
     }
 
     // Checks every picture placed after trace line `from`: drawn, inside the
@@ -152,7 +141,7 @@ protected:
     }
 
 private:
-    fs::path folder_;
+    TempFolder folder_;
 };
 
 size_t LastClear(const HeadlessRun& run) {

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game_in_window.h"
 #include "headless_run.h"
-#include "run_command.h"
+#include "process.h"
+#include "test_files.h"
 #include "window_icon.h"
 #include "xvfb_server.h"
 
@@ -29,6 +28,7 @@ constexpr int kUsageError = 2;
 constexpr int kExitAfterQuit = 1;
 constexpr auto kScreenTimeout = 15s;
 constexpr auto kExitTimeout = 15s;
+constexpr auto kCommandLimit = 60s;
 constexpr int64_t kStartTime = 1767225600;
 constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
 
@@ -47,8 +47,12 @@ std::vector<Program> Programs() {
 }
 
 // Without a display, so that the game would say so if it tried to start.
-CommandResult RunWithoutDisplay(const std::vector<std::string>& argv) {
-    return RunCommand(argv, {"DISPLAY=", "WAYLAND_DISPLAY=", "TAVLO_PENKA_SOUND="}, TAVLO_DATA_DIR);
+testing::CapturedRun RunWithoutDisplay(const std::vector<std::string>& argv) {
+    testing::ProcessSetup setup;
+    setup.arguments = argv;
+    setup.folder = TAVLO_DATA_DIR;
+    setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "TAVLO_PENKA_SOUND"};
+    return testing::RunCapturing(setup, kCommandLimit);
 }
 
 class EveryCommand : public ::testing::TestWithParam<Program> {};
@@ -56,16 +60,16 @@ class EveryCommand : public ::testing::TestWithParam<Program> {};
 TEST_P(EveryCommand, PrintsItsUsageForHelp) {
     const auto result = RunWithoutDisplay({GetParam().path, "--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out.starts_with("usage: " + GetParam().name + " ")) << result.out;
-    EXPECT_NE(result.out.find(GetParam().name + " --help | --version"), std::string::npos) << result.out;
-    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.output.starts_with("usage: " + GetParam().name + " ")) << result.output;
+    EXPECT_NE(result.output.find(GetParam().name + " --help | --version"), std::string::npos) << result.output;
+    EXPECT_EQ(result.errors, "");
 }
 
 TEST_P(EveryCommand, PrintsTheProjectVersion) {
     const auto result = RunWithoutDisplay({GetParam().path, "--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, GetParam().name + " " TAVLO_PROJECT_VERSION "\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.output, GetParam().name + " " TAVLO_PROJECT_VERSION "\n");
+    EXPECT_EQ(result.errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EveryCommand, ::testing::ValuesIn(Programs()), [](const auto& info) {
@@ -84,8 +88,9 @@ TEST(Game, AnswersAnyOtherArgumentWithItsUsageOnStandardErrorAndStatus2) {
         const auto result = RunWithoutDisplay(argv);
         const std::string label = arguments.front() + (arguments.size() > 1 ? " " + arguments.back() : "");
         EXPECT_EQ(result.status, kUsageError) << label;
-        EXPECT_TRUE(result.err.starts_with("usage: tavlo-penka [--fullscreen] [--no-sound]\n")) << label << result.err;
-        EXPECT_EQ(result.out, "") << label;
+        EXPECT_TRUE(result.errors.starts_with("usage: tavlo-penka [--fullscreen] [--no-sound]\n"))
+            << label << result.errors;
+        EXPECT_EQ(result.output, "") << label;
     }
 }
 
@@ -94,7 +99,7 @@ TEST(Game, StartsAsBeforeWithItsOptionsWhenThereIsNoDisplay) {
     for (const std::string option : {"--fullscreen", "--no-sound"}) {
         const auto result = RunWithoutDisplay({TAVLO_GAME, option});
         EXPECT_EQ(result.status, kUsageError) << option;
-        EXPECT_TRUE(result.err.starts_with("tavlo-penka: no display")) << option << ": " << result.err;
+        EXPECT_TRUE(result.errors.starts_with("tavlo-penka: no display")) << option << ": " << result.errors;
     }
 }
 
@@ -133,10 +138,7 @@ protected:
         return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText, launch);
     }
 
-    std::string gameOutput() const {
-        std::ifstream in(folder_ / "game-output");
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string gameOutput() const { return testing::ReadTextFile(folder_ / "game-output"); }
 
     fs::path folder_;
     std::unique_ptr<testing::XvfbServer> xvfb_;

@@ -21,7 +21,8 @@
 
 #include "game_in_window.h"
 #include "headless_run.h"
-#include "run_command.h"
+#include "process.h"
+#include "test_files.h"
 #include "window_icon.h"
 #include "xvfb_server.h"
 
@@ -30,12 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::CapturedRun;
+using testing::LinesOf;
+using testing::ProcessSetup;
 
 constexpr const char* kPackage = "tavlo-penka";
 constexpr int kExitAfterQuit = 1;
 constexpr auto kScreenTimeout = 20s;
 constexpr auto kExitTimeout = 15s;
 constexpr auto kLockWait = 600s;
+constexpr auto kCommandLimit = 60s;
 constexpr int64_t kStartTime = 1767225600;
 constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
 // What a desktop session's PATH has for commands, as the menu runs them.
@@ -77,37 +82,49 @@ std::set<std::string> ExpectedFiles() {
     return files;
 }
 
-std::string Describe(const CommandResult& result) {
+// Runs the command (found on the PATH) to its end here, in the test's
+// environment.
+CapturedRun RunHere(const std::vector<std::string>& arguments, std::chrono::milliseconds limit = kCommandLimit) {
+    ProcessSetup setup;
+    setup.arguments = arguments;
+    return testing::RunCapturing(setup, limit);
+}
+
+std::string Describe(const CapturedRun& result) {
     return "status " + (result.status ? std::to_string(*result.status) : std::string("none (timed out)")) +
-           "\nstdout:\n" + result.out + "\nstderr:\n" + result.err;
+           "\nstdout:\n" + result.output + "\nstderr:\n" + result.errors;
 }
 
 // The lines a validator or lintian gives that are errors or warnings; lintian's
 // note that it runs as root is neither.
-std::vector<std::string> Complaints(const CommandResult& result, const std::regex& complaint) {
+std::vector<std::string> Complaints(const CapturedRun& result, const std::regex& complaint) {
     std::vector<std::string> complaints;
-    for (const auto& line : Lines(result.out + result.err)) {
+    for (const auto& line : LinesOf(result.output + result.errors)) {
         if (std::regex_search(line, complaint)) complaints.push_back(line);
     }
     return complaints;
 }
 
 // dpkg refuses at once while another install holds its lock; wait for it.
-CommandResult Dpkg(const std::vector<std::string>& arguments) {
+CapturedRun Dpkg(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"dpkg"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     while (true) {
-        auto result = RunCommand(argv, {"DEBIAN_FRONTEND=noninteractive"}, "/", 300s);
-        const bool locked = result.status != 0 && result.err.find("lock") != std::string::npos;
+        ProcessSetup setup;
+        setup.arguments = argv;
+        setup.folder = "/";
+        setup.setEnvironment = {{"DEBIAN_FRONTEND", "noninteractive"}};
+        auto result = testing::RunCapturing(setup, 300s);
+        const bool locked = result.status != 0 && result.errors.find("lock") != std::string::npos;
         if (!locked || std::chrono::steady_clock::now() > deadline) return result;
         std::this_thread::sleep_for(2s);
     }
 }
 
 bool IsInstalled() {
-    const auto result = RunCommand({"dpkg-query", "-W", "-f=${Status}", kPackage});
-    return result.out.find("install ok installed") != std::string::npos;
+    const auto result = RunHere({"dpkg-query", "-W", "-f=${Status}", kPackage});
+    return result.output.find("install ok installed") != std::string::npos;
 }
 
 std::string DesktopValue(const fs::path& file, const std::string& key) {
@@ -138,7 +155,7 @@ std::vector<std::string> ExecCommand(const std::string& exec) {
 TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
     const bool ci = std::string_view(std::getenv("CI") ? std::getenv("CI") : "") == "true";
     const bool root = geteuid() == 0;
-    const bool dpkg = RunCommand({"sh", "-c", "command -v dpkg-deb && command -v dpkg"}).status == 0;
+    const bool dpkg = RunHere({"sh", "-c", "command -v dpkg-deb && command -v dpkg"}).status == 0;
     if (!root || !dpkg) {
         const std::string why = !root ? "installing the package needs root" : "there is no dpkg";
         if (ci) FAIL() << why << "; CI must run this test";
@@ -151,18 +168,18 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
     fs::create_directories(runs);
 
     // Built with the project's own script.
-    const auto built = RunCommand({"sh", TAVLO_SOURCE_DIR "/tools/package", out.string()}, {}, ".", 900s);
+    const auto built = RunHere({"sh", TAVLO_SOURCE_DIR "/tools/package", out.string()}, 900s);
     ASSERT_EQ(built.status, 0) << Describe(built);
-    const std::string arch = Lines(RunCommand({"dpkg", "--print-architecture"}).out).at(0);
+    const std::string arch = LinesOf(RunHere({"dpkg", "--print-architecture"}).output).at(0);
     const fs::path deb = out / (std::string(kPackage) + "_" TAVLO_PROJECT_VERSION "-1_" + arch + ".deb");
     ASSERT_TRUE(fs::exists(deb)) << deb << "\n" << Describe(built);
 
     // Its files, laid out as Debian lays out a game.
-    const auto contents = RunCommand({"dpkg-deb", "--contents", deb.string()});
+    const auto contents = RunHere({"dpkg-deb", "--contents", deb.string()});
     ASSERT_EQ(contents.status, 0) << Describe(contents);
     std::set<std::string> files;
     std::set<std::string> folders;
-    for (const auto& line : Lines(contents.out)) {
+    for (const auto& line : LinesOf(contents.output)) {
         const auto at = line.find(" ./");
         ASSERT_NE(at, std::string::npos) << line;
         std::string path = line.substr(at + 2);
@@ -178,7 +195,7 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
 
     // Its fields.
     const auto field = [&](const char* name) {
-        return Lines(RunCommand({"dpkg-deb", "--field", deb.string(), name}).out).at(0);
+        return LinesOf(RunHere({"dpkg-deb", "--field", deb.string(), name}).output).at(0);
     };
     EXPECT_EQ(field("Package"), kPackage);
     EXPECT_EQ(field("Version"), TAVLO_PROJECT_VERSION "-1");
@@ -191,18 +208,18 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
 
     // The validators and lintian, on the files as packaged.
     const fs::path unpacked = runs / "unpacked";
-    ASSERT_EQ(RunCommand({"dpkg-deb", "--extract", deb.string(), unpacked.string()}).status, 0);
+    ASSERT_EQ(RunHere({"dpkg-deb", "--extract", deb.string(), unpacked.string()}).status, 0);
     const std::string id = TAVLO_APP_ID;
     const auto desktopCheck =
-        RunCommand({"desktop-file-validate", (unpacked / "usr/share/applications" / (id + ".desktop")).string()});
+        RunHere({"desktop-file-validate", (unpacked / "usr/share/applications" / (id + ".desktop")).string()});
     EXPECT_EQ(desktopCheck.status, 0) << Describe(desktopCheck);
     EXPECT_EQ(Complaints(desktopCheck, std::regex(": (error|warning): ")), std::vector<std::string>{})
         << Describe(desktopCheck);
-    const auto metainfoCheck = RunCommand(
+    const auto metainfoCheck = RunHere(
         {"appstreamcli", "validate", "--no-net", (unpacked / "usr/share/metainfo" / (id + ".metainfo.xml")).string()});
     EXPECT_EQ(metainfoCheck.status, 0) << Describe(metainfoCheck);
     EXPECT_EQ(Complaints(metainfoCheck, std::regex("^[EW]: ")), std::vector<std::string>{}) << Describe(metainfoCheck);
-    const auto lintian = RunCommand({"lintian", "--fail-on", "error,warning", deb.string()}, {}, ".", 600s);
+    const auto lintian = RunHere({"lintian", "--fail-on", "error,warning", deb.string()}, 600s);
     EXPECT_EQ(lintian.status, 0) << Describe(lintian);
     EXPECT_EQ(Complaints(lintian, std::regex("^[EW]: ")), std::vector<std::string>{}) << Describe(lintian);
 
@@ -216,9 +233,9 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
     }
     const auto installed = Dpkg({"--install", deb.string()});
     ASSERT_EQ(installed.status, 0) << Describe(installed);
-    const auto listed = RunCommand({"dpkg", "--listfiles", kPackage});
+    const auto listed = RunHere({"dpkg", "--listfiles", kPackage});
     std::vector<std::string> installedPaths;
-    for (const auto& path : Lines(listed.out)) {
+    for (const auto& path : LinesOf(listed.output)) {
         if (path == "/." || path.empty()) continue;
         installedPaths.push_back(path);
         EXPECT_TRUE(fs::exists(path)) << path;
@@ -227,20 +244,28 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
 
     // Every command answers --version from where the package put it.
     for (const char* command : {"tavlo-penka", "tavlo-penka-headless", "tavlo-picture", "plany"}) {
-        const auto version = RunCommand({command, "--version"}, {std::string("PATH=") + kDesktopPath});
-        EXPECT_EQ(version.out, std::string(command) + " " TAVLO_PROJECT_VERSION "\n") << Describe(version);
+        ProcessSetup setup;
+        setup.arguments = {command, "--version"};
+        setup.setEnvironment = {{"PATH", kDesktopPath}};
+        const auto version = testing::RunCapturing(setup, kCommandLimit);
+        EXPECT_EQ(version.output, std::string(command) + " " TAVLO_PROJECT_VERSION "\n") << Describe(version);
     }
 
     // The manual pages: rendered with no warning, and found by name.
     for (const auto& path : installedPaths) {
         if (!path.starts_with("/usr/share/man/") || !path.ends_with(".gz")) continue;
-        const auto page = RunCommand({"man", "--warnings", "-l", path}, {"MANWIDTH=80", "MAN_KEEP_FORMATTING="});
+        ProcessSetup setup;
+        setup.arguments = {"man", "--warnings", "-l", path};
+        setup.setEnvironment = {{"MANWIDTH", "80"}};
+        setup.unsetEnvironment = {"MAN_KEEP_FORMATTING"};
+        const auto page = testing::RunCapturing(setup, kCommandLimit);
         EXPECT_EQ(page.status, 0) << path << "\n" << Describe(page);
-        EXPECT_EQ(page.err, "") << path;
-        EXPECT_NE(page.out.find("NAME"), std::string::npos) << path;
+        EXPECT_EQ(page.errors, "") << path;
+        EXPECT_NE(page.output.find("NAME"), std::string::npos) << path;
     }
-    const auto found = RunCommand({"man", "-w", "tavlo-penka"});
-    EXPECT_EQ(Lines(found.out), std::vector<std::string>{"/usr/share/man/man6/tavlo-penka.6.gz"}) << Describe(found);
+    const auto found = RunHere({"man", "-w", "tavlo-penka"});
+    EXPECT_EQ(LinesOf(found.output), std::vector<std::string>{"/usr/share/man/man6/tavlo-penka.6.gz"})
+        << Describe(found);
 
     // Started as the menu starts it: the desktop entry's Exec line, from the
     // home folder. The title shows as the headless runner draws it at the

@@ -194,7 +194,8 @@ TEST_F(ShowBgiTest, EndsTheProgramOnAMissingPicture) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ExitCodeOf([&] { show(files.missing(), 0, 0); }), 2);
     const std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find("missing.bgi: the file cannot be opened"), std::string::npos) << message;
+    EXPECT_NE(message.find("missing.bgi: the file cannot be opened: No such file or directory"), std::string::npos)
+        << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1);  // one line
 }
 

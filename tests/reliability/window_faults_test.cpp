@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,6 +28,7 @@ namespace {
 
 using testing::HeadlessGame;
 using testing::Play;
+using testing::ProcessExists;
 using testing::ProcessSetup;
 using testing::ReadTextFile;
 using testing::RunToEnd;
@@ -92,6 +94,39 @@ TEST(WindowFaults, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithCode2) {
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
 }
 
+// What is wrong with the display, said as it is: the driver asked for and
+// what SDL said of it, or the display that cannot be reached.
+TEST(WindowFaults, ADisplayThatCannotBeUsedIsNamedInTheOneLine) {
+    struct Setting {
+        const char* videoDriver;  // nothing when not set
+        const char* display;
+        std::vector<std::string> says;
+    };
+    const Setting settings[] = {
+        {"bogus", ":0", {"video driver 'bogus'", "SDL_VIDEODRIVER", "SDL: bogus not available"}},
+        {"kmsdrm", ":0", {"video driver 'kmsdrm'", "SDL_VIDEODRIVER", "SDL: "}},
+        {"dummy", ":0", {"video driver 'dummy'", "SDL_VIDEODRIVER", "shows nothing"}},
+        {nullptr, ":69", {"cannot reach the X display ':69'", "SDL: "}},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.videoDriver ? setting.videoDriver : setting.display);
+        const TempFolder folder;
+        ProcessSetup setup;
+        setup.arguments = {TAVLO_WINDOW_GAME};
+        setup.folder = TAVLO_TEST_DATA_DIR;
+        setup.unsetEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        setup.setEnvironment = {{"XDG_RUNTIME_DIR", folder.path().string()}, {"DISPLAY", setting.display}};
+        if (setting.videoDriver) setup.setEnvironment["SDL_VIDEODRIVER"] = setting.videoDriver;
+        setup.errors = folder / "errors";
+        EXPECT_EQ(RunToEnd(setup, kStartLimit), kNoDisplayOrBadPicture);
+        const std::string errors = ReadTextFile(folder / "errors");
+        EXPECT_EQ(errors.rfind("tavlo-penka: no display", 0), 0U) << errors;
+        for (const std::string& part : setting.says) EXPECT_NE(errors.find(part), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("is DISPLAY"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+    }
+}
+
 class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,15 +149,29 @@ protected:
     std::unique_ptr<XvfbServer> server_;
 };
 
-TEST_F(WindowGameTest, APictureThatCannotBeDrawnEndsTheGameWithItsNameOnStandardError) {
+// The game waits on its message box until it is closed, and only then ends.
+TEST_F(WindowGameTest, APictureThatCannotBeDrawnIsShownInAMessageBoxAndOnStandardErrorBeforeTheGameEnds) {
     for (const PictureDamage& damage : kPictureDamages) {
         SCOPED_TRACE(damage.name);
         const DataFolderCopy data;
         damage.apply(data, "loonie.bgi");
         WindowGame game(server_->display(), data.path(), kPathWithoutPlayer);
-        EXPECT_EQ(game.waitForEnd(kStartLimit), kNoDisplayOrBadPicture);
+        ASSERT_TRUE(game.closeMessageBox(kStartLimit)) << game.errors() << " " << game.describeWindows();
+        EXPECT_EQ(game.waitForEnd(kEndLimit), kNoDisplayOrBadPicture);
         EXPECT_EQ(game.errors(), BadPictureLine("loonie.bgi", damage.problem));
     }
+}
+
+TEST_F(WindowGameTest, TheGameWaitsForItsMessageBoxToBeClosed) {
+    const DataFolderCopy data;
+    data.remove("loonie.bgi");
+    WindowGame game(server_->display(), data.path(), kPathWithoutPlayer);
+    testing::XDisplay x(server_->display());
+    ASSERT_TRUE(x.waitForWindow("Tavlo Penka cannot go on", kStartLimit)) << game.errors();
+    EXPECT_FALSE(game.waitForEnd(std::chrono::seconds(1))) << "the game ended with its box showing";
+    EXPECT_EQ(game.errors(), BadPictureLine("loonie.bgi", kPictureDamages[0].problem)) << "before the box";
+    ASSERT_TRUE(game.closeMessageBox(kEndLimit));
+    EXPECT_EQ(game.waitForEnd(kEndLimit), kNoDisplayOrBadPicture);
 }
 
 // Types each group of keys once the game is waiting: keys that come while
@@ -171,6 +220,9 @@ struct Closing {
 const Closing kClosings[] = {
     {"the close button", [](WindowGame& game) { game.requestClose(); }},
     {"SIGTERM", [](WindowGame& game) { game.terminate(); }},
+    // The terminal it was started from closed.
+    {"SIGHUP", [](WindowGame& game) { game.signal(SIGHUP); }},
+    {"SIGINT", [](WindowGame& game) { game.signal(SIGINT); }},
 };
 
 class WindowClosedTest : public WindowGameTest {
@@ -236,6 +288,10 @@ protected:
             EXPECT_TRUE(game->waitUntilWaiting(kEndLimit));
             closing.close(*game);
             EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
+            // The player, and the shell that ran it, are stopped with it.
+            if (wait == Wait::PlayerRunning) {
+                EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(player.pid()); }, kEndLimit));
+            }
         }
     }
 };

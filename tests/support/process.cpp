@@ -13,6 +13,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "temp_folder.h"
+#include "test_files.h"
+
 extern char** environ;
 
 namespace tavlo::testing {
@@ -37,25 +40,36 @@ private:
     std::vector<char*> pointers_;
 };
 
+bool Unsets(const ProcessSetup& setup, const std::string& name) {
+    return std::find(setup.unsetEnvironment.begin(), setup.unsetEnvironment.end(), name) !=
+           setup.unsetEnvironment.end();
+}
+
 std::vector<std::string> EnvironmentFor(const ProcessSetup& setup) {
     std::vector<std::string> environment;
     for (char** entry = environ; setup.inheritEnvironment && *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        const bool unset = std::find(setup.unsetEnvironment.begin(), setup.unsetEnvironment.end(), name) !=
-                           setup.unsetEnvironment.end();
-        if (!unset && setup.setEnvironment.count(name) == 0) environment.push_back(variable);
+        if (!Unsets(setup, name) && setup.setEnvironment.count(name) == 0) environment.push_back(variable);
     }
     for (const auto& [name, value] : setup.setEnvironment) environment.push_back(name + "=" + value);
     return environment;
 }
 
-// The program's path: as given when it has a slash, else the first
-// executable of that name on PATH.
-std::string ProgramPath(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
+// The PATH the program runs with, or nothing when it runs without one.
+std::optional<std::string> PathFor(const ProcessSetup& setup) {
+    if (const auto set = setup.setEnvironment.find("PATH"); set != setup.setEnvironment.end()) return set->second;
     const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
+    if (!setup.inheritEnvironment || Unsets(setup, "PATH") || path == nullptr) return std::nullopt;
+    return path;
+}
+
+// The program's path: as given when it has a slash, else the first
+// executable of that name on the PATH it runs with.
+std::string ProgramPath(const ProcessSetup& setup) {
+    const std::string& program = setup.arguments[0];
+    if (program.find('/') != std::string::npos) return program;
+    const std::string folders = PathFor(setup).value_or("/usr/bin:/bin");
     for (size_t start = 0; start <= folders.size();) {
         const size_t end = std::min(folders.find(':', start), folders.size());
         const std::string candidate = folders.substr(start, end - start) + "/" + program;
@@ -97,7 +111,7 @@ int StatusOf(int waitStatus) {
 Process::Process(const ProcessSetup& setup) {
     if (setup.arguments.empty()) throw std::invalid_argument("no program to run");
     // Everything the child needs is made ready before the fork.
-    const std::string program = ProgramPath(setup.arguments[0]);
+    const std::string program = ProgramPath(setup);
     const std::string input = PathOrNull(setup.input);
     const std::string output = PathOrNull(setup.output);
     const std::string errors = PathOrNull(setup.errors);
@@ -114,6 +128,9 @@ Process::Process(const ProcessSetup& setup) {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
+        // As from a terminal, whatever the test was started from ignores.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
         constexpr int kWrite = O_WRONLY | O_CREAT | O_TRUNC;
         const bool ready = PassAsDescriptor3(descriptor3) && Redirect(STDIN_FILENO, input.c_str(), O_RDONLY) &&
                            Redirect(STDOUT_FILENO, output.c_str(), kWrite) &&
@@ -163,6 +180,18 @@ void Process::signal(int signalNumber) {
 std::optional<int> RunToEnd(const ProcessSetup& setup, std::chrono::milliseconds limit) {
     Process process(setup);
     return process.waitForExit(limit);
+}
+
+CapturedRun RunCapturing(const ProcessSetup& setup, std::chrono::milliseconds limit) {
+    const TempFolder scratch;
+    ProcessSetup capturing = setup;
+    capturing.output = scratch / "output";
+    capturing.errors = scratch / "errors";
+    CapturedRun run;
+    run.status = RunToEnd(capturing, limit);
+    run.output = ReadTextFile(capturing.output);
+    run.errors = ReadTextFile(capturing.errors);
+    return run;
 }
 
 bool ProcessExists(pid_t pid) {

@@ -13,8 +13,10 @@ namespace tavlo::testing {
 
 // How to start a program.
 struct ProcessSetup {
-    std::vector<std::string> arguments;  // the first is the program, found on PATH when it has no slash
-    std::filesystem::path folder;        // where it runs; here when empty
+    // The first is the program, found on the PATH it runs with (see the
+    // environment below) when it has no slash.
+    std::vector<std::string> arguments;
+    std::filesystem::path folder;  // where it runs; here when empty
     // The environment is this process's own without `unsetEnvironment` and
     // with `setEnvironment` over it; or, when not inherited, only
     // `setEnvironment`.
@@ -58,6 +60,18 @@ private:
 // Runs the program to its end, for at most `limit`: its exit status, or
 // nothing when it had to be killed.
 std::optional<int> RunToEnd(const ProcessSetup& setup, std::chrono::milliseconds limit);
+
+// How a program run to its end ended, and what it wrote.
+struct CapturedRun {
+    std::optional<int> status;  // as RunToEnd gives it: nothing when it had to be killed
+    std::string output;         // its standard output
+    std::string errors;         // its standard error
+};
+
+// Runs the program to its end as RunToEnd does, with its standard output
+// and standard error kept apart and read back as text; the setup's own
+// `output` and `errors` are not used.
+CapturedRun RunCapturing(const ProcessSetup& setup, std::chrono::milliseconds limit);
 
 // Waits, for at most `limit`, until `ready` holds; whether it did.
 template <typename Condition>

@@ -7,6 +7,33 @@ namespace tavlo::testing {
 namespace {
 
 constexpr uint32_t kBlack = 0x000000;
+// Levels a channel may be off by after linear filtering's rounding.
+constexpr int kSmoothingTolerance = 3;
+
+bool Near(uint32_t a, uint32_t b) {
+    for (const int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > kSmoothingTolerance || difference < -kSmoothingTolerance) return false;
+    }
+    return true;
+}
+
+bool AmongItsLike(const RgbImage& screen, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (screen.at(x + dx, y + dy) != screen.at(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+void Note(Difference& difference, int x, int y, uint32_t seen, uint32_t expected) {
+    if (difference.pixels++ > 0) return;
+    difference.firstX = x;
+    difference.firstY = y;
+    difference.seen = seen;
+    difference.expected = expected;
+}
 
 }  // namespace
 
@@ -52,6 +79,38 @@ Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& scree
         difference.firstY = static_cast<int>(i / window.width);
         difference.seen = window.pixels[i];
         difference.expected = expected.pixels[i];
+    }
+    return difference;
+}
+
+Region FullScreenArea(int displayWidth, int displayHeight, int screenWidth, int screenHeight) {
+    int width = displayWidth;
+    int height = displayHeight;
+    if (displayWidth * screenHeight <= displayHeight * screenWidth) {
+        height = displayWidth * screenHeight / screenWidth;
+    } else {
+        width = displayHeight * screenWidth / screenHeight;
+    }
+    return {(displayWidth - width) / 2, (displayHeight - height) / 2, width, height};
+}
+
+Difference CompareFullScreenWithScreen(const RgbImage& window, const RgbImage& screen) {
+    const Region area = FullScreenArea(window.width, window.height, screen.width, screen.height);
+    Difference difference{window.width, window.height};
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            if (!inside && window.at(x, y) != kBlack) Note(difference, x, y, window.at(x, y), kBlack);
+        }
+    }
+    for (int y = 1; y + 1 < screen.height; ++y) {
+        for (int x = 1; x + 1 < screen.width; ++x) {
+            if (!AmongItsLike(screen, x, y)) continue;
+            const int windowX = area.x + static_cast<int>((x + 0.5) * area.width / screen.width);
+            const int windowY = area.y + static_cast<int>((y + 0.5) * area.height / screen.height);
+            const uint32_t seen = window.at(windowX, windowY);
+            if (!Near(seen, screen.at(x, y))) Note(difference, windowX, windowY, seen, screen.at(x, y));
+        }
     }
     return difference;
 }

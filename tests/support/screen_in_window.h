@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rgb_image.h"
+#include "x_display.h"
 
 namespace tavlo::testing {
 
@@ -39,5 +40,16 @@ RgbImage ShowInWindow(const RgbImage& screen, int windowWidth, int windowHeight)
 
 // Compares every pixel of the window with ShowInWindow's.
 Difference CompareWindowWithScreen(const RgbImage& window, const RgbImage& screen);
+
+// Where full screen shows the screen: the largest rectangle of the
+// screen's shape that the display holds, centred.
+Region FullScreenArea(int displayWidth, int displayHeight, int screenWidth, int screenHeight);
+
+// Compares a full-screen window with the screen stretched smoothly to
+// FullScreenArea, black around it. Smoothing blends colours where they
+// meet, so inside the area only the middle of each screen pixel whose eight
+// neighbours share its colour is compared, within a few levels a channel;
+// every pixel outside must be black.
+Difference CompareFullScreenWithScreen(const RgbImage& window, const RgbImage& screen);
 
 }  // namespace tavlo::testing

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace tavlo::testing {
 namespace {
@@ -24,13 +25,25 @@ struct ImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
-bool HasTitle(Display* display, Window window, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) == 0 || name == nullptr) return false;
-    const bool same = title == name;
-    XFree(name);
-    return same;
+// WM_NAME in whatever encoding the client gave it: SDL's message box gives
+// UTF-8 when the locale has it, which XFetchName does not return.
+std::optional<std::string> NameOf(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    std::optional<std::string> name;
+    if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &value) == Success &&
+        value != nullptr && format == 8) {
+        name.emplace(reinterpret_cast<const char*>(value), count);
+    }
+    if (value) XFree(value);
+    return name;
 }
+
+bool HasTitle(Display* display, Window window, const std::string& title) { return NameOf(display, window) == title; }
 
 // The process that made the window, as it says in _NET_WM_PID.
 std::optional<long> ProcessOf(Display* display, Window window) {
@@ -157,28 +170,125 @@ XDisplay::~XDisplay() {
     XCloseDisplay(connection_->display);
 }
 
+namespace {
+
+// The first mapped window with the title among the root's children and,
+// where a window manager has put windows in frames, their children.
+template <typename Ours>
+std::optional<WindowId> FindTitled(Display* display, Window under, const std::string& title, Ours ours, int depth) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<WindowId> found;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        if (HasTitle(display, children[i], title) && ours(children[i]) && IsMapped(display, children[i])) {
+            found = children[i];
+        } else if (depth > 0) {
+            found = FindTitled(display, children[i], title, ours, depth - 1);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// A window manager's frame may itself hold a window that holds the client.
+constexpr int kFrameDepth = 2;
+
+std::optional<std::vector<long>> CardinalProperty(Display* display, Window window, const char* name, long count) {
+    const Atom property = XInternAtom(display, name, True);
+    if (property == 0) return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long got = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, count, False, AnyPropertyType, &type, &format, &got,
+                           &remaining, &value) != Success) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<long>> values;
+    if (value && format == 32 && got == static_cast<unsigned long>(count)) {
+        const long* longs = reinterpret_cast<const long*>(value);
+        values.emplace(longs, longs + count);
+    }
+    if (value) XFree(value);
+    return values;
+}
+
+}  // namespace
+
 std::optional<WindowId> XDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
                                                 std::optional<long> processId) {
     Display* display = connection_->display;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto ours = [&](Window window) { return !processId || ProcessOf(display, window) == processId; };
     do {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        std::optional<WindowId> found;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                const bool ours = !processId || ProcessOf(display, children[i]) == processId;
-                if (HasTitle(display, children[i], title) && ours && IsMapped(display, children[i]))
-                    found = children[i];
-            }
-            XFree(children);
-        }
-        if (found) return found;
+        if (auto found = FindTitled(display, DefaultRootWindow(display), title, ours, kFrameDepth)) return found;
         std::this_thread::sleep_for(10ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+std::optional<Region> XDisplay::onDisplay(WindowId window) {
+    Display* display = connection_->display;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+        return std::nullopt;
+    }
+    return Region{x, y, attributes.width, attributes.height};
+}
+
+Frame XDisplay::frameOf(WindowId window) {
+    const auto extents = CardinalProperty(connection_->display, window, "_NET_FRAME_EXTENTS", 4);
+    if (!extents) return {};
+    return Frame{static_cast<int>((*extents)[0]), static_cast<int>((*extents)[1]), static_cast<int>((*extents)[2]),
+                 static_cast<int>((*extents)[3])};
+}
+
+Region XDisplay::displaySize() {
+    Display* display = connection_->display;
+    return Region{0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+}
+
+bool XDisplay::windowManagerRuns() {
+    Display* display = connection_->display;
+    return CardinalProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", 1).has_value();
+}
+
+bool XDisplay::newWindowIsFramed(std::chrono::milliseconds timeout) {
+    Display* display = connection_->display;
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, probe);
+    XFlush(display);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool framed = false;
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+        Window treeRoot = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, probe, &treeRoot, &parent, &children, &count) != 0) framed = parent != root;
+        if (children) XFree(children);
+        if (!framed) std::this_thread::sleep_for(10ms);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return framed;
+}
+
+bool XDisplay::waitUntilWindowsAreFramed(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (newWindowIsFramed(200ms)) return true;
+    }
+    return false;
 }
 
 std::optional<Region> XDisplay::bounds(WindowId window) {

@@ -1,7 +1,11 @@
 #include "sdl_backend.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "sdl_command.h"
@@ -9,11 +13,33 @@
 namespace tavlo {
 namespace {
 
+constexpr const char* kFaultTitle = "Tavlo Penka cannot go on";
+
 // Drivers that show nothing: SDL falls back to them when there is no
 // display, and a game on them would wait for keys that can never come.
 bool ShowsNothing(const char* driver) {
     const std::string_view name = driver ? driver : "";
     return name.empty() || name == "offscreen" || name == "dummy";
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// SDL turns SIGINT and SIGTERM into a quit event, which ends the game at
+// any wait with the sound player stopped. A closed terminal's SIGHUP would
+// end the program at once, the player left running: it is passed on as
+// SIGTERM. A game started to ignore hang-ups (nohup) goes on ignoring them.
+void PassOnAsTerminate(int /*signal*/) { ::kill(::getpid(), SIGTERM); }
+
+void TerminateOnHangUp() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = PassOnAsTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 // A timer that pushes an event of the given type once, and is removed when
@@ -51,11 +77,35 @@ SdlLibrary::SdlLibrary() {
     // No timer subsystem yet: SDL starts its timer thread with the first
     // timer (the first pause), not before the title is shown.
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (ok_) TerminateOnHangUp();
+}
+
+std::string NoDisplayMessage() {
+    const std::string asked = EnvironmentValue("SDL_VIDEODRIVER");
+    const std::string said = SDL_GetError();
+    const std::string because = said.empty() ? "" : " (SDL: " + said + ")";
+    const std::string x = EnvironmentValue("DISPLAY");
+    const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
+    if (!asked.empty()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && ShowsNothing(driver)) {
+            return "no display: SDL_VIDEODRIVER asks for the video driver '" + asked + "', which shows nothing";
+        }
+        const std::string where = x.empty() ? "" : " with DISPLAY " + x;
+        return "no display: the video driver '" + asked + "' that SDL_VIDEODRIVER asks for cannot be used" + where +
+               because;
+    }
+    if (x.empty() && wayland.empty()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" + because;
+    std::string tried;
+    if (!x.empty()) tried = "the X display '" + x + "'";
+    if (!wayland.empty()) tried += std::string(tried.empty() ? "" : " or ") + "the Wayland display '" + wayland + "'";
+    return "no display: cannot reach " + tried + because;
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOptions& options) {
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-        error = "no display (is DISPLAY or WAYLAND_DISPLAY set?)";
+        SDL_ClearError();
+        error = NoDisplayMessage();
         return nullptr;
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
@@ -70,16 +120,17 @@ SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
 
 SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
 
-// A wait for keys shows its screen first, then lets go of every key that
-// came before it was shown: those were pressed during a sound, a pause or
-// the drawing, and are not meant for this screen. The other waits show the
-// screen as they block.
+// A wait for keys lets go of every key that came before it, pressed during
+// a sound, a pause or the drawing and not meant for this screen, and then
+// shows its screen: a key pressed once the screen is there is the child's
+// answer to it, however soon it comes. The other waits show the screen as
+// they block.
 void SdlBackend::beginWait(WaitKind kind, const View& view) {
     if (kind == WaitKind::Key || kind == WaitKind::Line || kind == WaitKind::Number) {
-        video_->present(view);
-        shown_ = true;
         keys_.endWait();
         for (SDL_Event event; SDL_PollEvent(&event) != 0;) handle(event);
+        video_->present(view);
+        shown_ = true;
     }
     keys_.beginWait(kind);
 }
@@ -89,6 +140,7 @@ void SdlBackend::endWait() { keys_.endWait(); }
 void SdlBackend::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
     if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();
         return;
     }
@@ -133,5 +185,12 @@ int SdlBackend::runCommand(const std::string& command, const View& view) {
 }
 
 int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
+
+// The program ends after this: whoever started it from a menu sees no
+// standard error, so the line waits in a box until it is dismissed.
+void SdlBackend::showFault(std::string_view line) {
+    const std::string text(line);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kFaultTitle, text.c_str(), video_->window());
+}
 
 }  // namespace tavlo

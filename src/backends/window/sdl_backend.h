@@ -10,6 +10,10 @@
 
 namespace tavlo {
 
+// Why there is no window to be had, from what was asked for and what SDL
+// said last.
+std::string NoDisplayMessage();
+
 // SDL itself, for as long as it lives.
 class SdlLibrary {
 public:
@@ -53,6 +57,7 @@ public:
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
     int64_t calendarTime() override;
+    void showFault(std::string_view line) override;
 
 private:
     SDL_Event waitEvent();

@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
     // The window and SDL are gone by the time an ending's line is written.
     return tavlo::GuardedMain([&options] {
         tavlo::SdlLibrary sdl;
-        std::string error =
-            sdl.ok() ? "" : std::string("no display (is DISPLAY or WAYLAND_DISPLAY set?): ") + SDL_GetError();
+        std::string error = sdl.ok() ? "" : tavlo::NoDisplayMessage();
         auto backend = sdl.ok() ? tavlo::SdlBackend::Open(error, *options) : nullptr;
         if (!backend) {
             std::cerr << "tavlo-penka: " << error << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame.h"
+#include "sdl_desktop.h"
 #include "window_icon.h"
 
 namespace tavlo {
@@ -10,11 +11,55 @@ namespace {
 
 constexpr const char* kWindowTitle = "Tavlo Penka";
 
-// The largest whole factor at which the screen fits the desktop.
-int WindowScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+// The part of the desktop a window may cover: without the panels, or the
+// whole display when that is not known.
+SDL_Rect UsableArea() {
+    SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    return area;
+}
+
+// The window manager's borders around the window: the title bar above,
+// the frame on the other sides. None without a window manager.
+struct Borders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+bool operator==(const Borders& a, const Borders& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// How long a window manager may take to frame a new window.
+constexpr uint32_t kFramingLimitMs = 1000;
+constexpr uint32_t kFramingPollMs = 10;
+
+// The borders once the window manager has framed the window; none without
+// a window manager.
+Borders BordersOf(SDL_Window* window) {
+    if (!WindowManagerRuns(window)) return {};
+    Borders borders;
+    const uint32_t start = SDL_GetTicks();
+    do {
+        // SDL learns of the frame from an event about the window.
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
+            return {};
+        }
+        if (!(borders == Borders{})) return borders;
+        SDL_Delay(kFramingPollMs);
+    } while (SDL_GetTicks() - start < kFramingLimitMs);
+    return borders;
+}
+
+// The largest whole scale at which the screen and the borders fit the
+// area; 0 when not even scale 1 does.
+int WholeScaleIn(const SDL_Rect& area, const Borders& borders) {
+    const int width = area.w - borders.left - borders.right;
+    const int height = area.h - borders.top - borders.bottom;
+    return std::max(0, std::min(width / kScreenWidth, height / kScreenHeight));
 }
 
 // The loonie, the icon the desktop shows for the window.
@@ -28,6 +73,27 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
+ScreenPlacement PlaceScreen(int outputWidth, int outputHeight, int screenWidth, int screenHeight, bool fullscreen) {
+    ScreenPlacement placement;
+    placement.wholeScale = std::max(1, std::min(outputWidth / screenWidth, outputHeight / screenHeight));
+    placement.wholeWidth = screenWidth * placement.wholeScale;
+    placement.wholeHeight = screenHeight * placement.wholeScale;
+    int width = placement.wholeWidth;
+    int height = placement.wholeHeight;
+    if (fullscreen) {
+        // The largest rectangle of the screen's shape in the display.
+        if (outputWidth * screenHeight <= outputHeight * screenWidth) {
+            width = outputWidth;
+            height = outputWidth * screenHeight / screenWidth;
+        } else {
+            height = outputHeight;
+            width = outputHeight * screenWidth / screenHeight;
+        }
+    }
+    placement.shown = {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    return placement;
+}
+
 std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
     // SDL's own software renderer: the screen is small, and an OpenGL
     // renderer would load a GL driver and its threads for nothing, several
@@ -35,33 +101,88 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<SdlVideo>();
-    const int scale = WindowScale();
-    int width = kScreenWidth * scale;
-    int height = kScreenHeight * scale;
-    // In full screen from the start the window is made the desktop's size:
-    // SDL draws for that size, and a desktop with no window manager to
-    // resize the window shows it as made.
-    SDL_DisplayMode desktop;
-    if (fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        width = desktop.w;
-        height = desktop.h;
-    }
-    video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
+    // A first guess, before the window manager's borders are known.
+    const int scale = std::max(1, WholeScaleIn(UsableArea(), {}));
+    video->window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE));
     if (!video->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetWindowMinimumSize(video->window_.get(), kScreenWidth, kScreenHeight);
     video->renderer_.reset(SDL_CreateRenderer(video->window_.get(), -1, 0));
     if (!video->renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_RenderSetIntegerScale(video->renderer_.get(), SDL_TRUE);
     // Once the renderer is there: SDL may make the window anew for it.
     SetIcon(video->window_.get());
+    // Full screen from the start goes back to the window fitted to the
+    // desktop.
+    video->fitToDesktop();
+    if (fullscreen && !video->fullscreen()) video->enterFullscreen();
     return video;
+}
+
+void SdlVideo::fitToDesktop() {
+    const SDL_Rect area = UsableArea();
+    const Borders borders = BordersOf(window_.get());
+    const int scale = WholeScaleIn(area, borders);
+    if (scale == 0) {
+        enterFullscreen();
+        return;
+    }
+    const int width = kScreenWidth * scale;
+    const int height = kScreenHeight * scale;
+    // SDL places the window by its inside; the borders go round it.
+    const int left = area.x + borders.left + (area.w - borders.left - borders.right - width) / 2;
+    const int top = area.y + borders.top + (area.h - borders.top - borders.bottom - height) / 2;
+    SDL_SetWindowSize(window_.get(), width, height);
+    SDL_SetWindowPosition(window_.get(), left, top);
+}
+
+// With a window manager, SDL asks it for full screen. Without one nobody
+// would act on that (SDL would draw for the display's size in a window that
+// keeps its own), so the window itself is moved and sized to the display.
+void SdlVideo::enterFullscreen() {
+    if (WindowManagerRuns(window_.get())) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect display{0, 0, kScreenWidth, kScreenHeight};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+    if (!coversDisplay_) {
+        SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    }
+    coversDisplay_ = true;
+    SDL_SetWindowPosition(window_.get(), display.x, display.y);
+    SDL_SetWindowSize(window_.get(), display.w, display.h);
+}
+
+void SdlVideo::leaveFullscreen() {
+    if (!coversDisplay_) {
+        SDL_SetWindowFullscreen(window_.get(), 0);
+        return;
+    }
+    coversDisplay_ = false;
+    SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+}
+
+void SdlVideo::keepMinimumSize() {
+    if (fullscreen()) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    if (width < kScreenWidth || height < kScreenHeight) {
+        SDL_SetWindowSize(window_.get(), std::max(width, kScreenWidth), std::max(height, kScreenHeight));
+    }
+}
+
+bool SdlVideo::fullscreen() const {
+    return coversDisplay_ ||
+           (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 bool SdlVideo::matchTexture(int width, int height) {
@@ -70,8 +191,19 @@ bool SdlVideo::matchTexture(int width, int height) {
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
     textureWidth_ = width;
     textureHeight_ = height;
-    SDL_RenderSetLogicalSize(renderer_.get(), width, height);
-    return texture_ != nullptr;
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    return true;
+}
+
+SDL_Texture* SdlVideo::wholeScaleTarget(int width, int height) {
+    if (wholeScale_ && width == wholeScaleWidth_ && height == wholeScaleHeight_) return wholeScale_.get();
+    wholeScale_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    wholeScaleWidth_ = width;
+    wholeScaleHeight_ = height;
+    if (wholeScale_) SDL_SetTextureScaleMode(wholeScale_.get(), SDL_ScaleModeLinear);
+    return wholeScale_.get();
 }
 
 void SdlVideo::present(const View& view) {
@@ -82,15 +214,36 @@ void SdlVideo::present(const View& view) {
 }
 
 void SdlVideo::repaint() {
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    if (texture_) SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_.get());
+    SDL_Renderer* renderer = renderer_.get();
+    ScreenPlacement placement;
+    SDL_Texture* picture = texture_.get();
+    if (picture) {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        placement = PlaceScreen(outputWidth, outputHeight, textureWidth_, textureHeight_, fullscreen());
+        // The whole-scale picture first, with nearest filtering; it is then
+        // stretched with linear filtering.
+        SDL_Texture* target =
+            placement.smoothed() ? wholeScaleTarget(placement.wholeWidth, placement.wholeHeight) : nullptr;
+        if (target && SDL_SetRenderTarget(renderer, target) == 0) {
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            picture = target;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (picture) SDL_RenderCopy(renderer, picture, nullptr, &placement.shown);
+    SDL_RenderPresent(renderer);
 }
 
 void SdlVideo::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen()) {
+        leaveFullscreen();
+    } else {
+        enterFullscreen();
+    }
     repaint();
 }
 

@@ -72,7 +72,8 @@ int16_t getch();
 // ---- Files and buffers ------------------------------------------------------
 // A data file opened as raw bytes, closed when it goes. A file of the same
 // name in the teacher's own pictures folder is opened in place of the one in
-// the current folder (own_pictures.h).
+// the current folder (own_pictures.h). Only regular files open: a folder, a
+// FIFO or a device is refused.
 class DataFile {
 public:
     DataFile();
@@ -84,6 +85,9 @@ public:
     bool isOpen() const;
     // What the last open tried: the name, or the path in the own folder.
     const std::string& path() const { return path_; }
+    // Why the last open failed, in a few words ("No such file or
+    // directory", "it is a folder").
+    const char* failure() const { return failure_.c_str(); }
     // Bytes read, fewer at the end of the file.
     size_t read(void* destination, size_t count);
     bool seek(uint32_t offset);
@@ -95,6 +99,7 @@ private:
     };
     std::unique_ptr<std::FILE, Closer> file_;
     std::string path_;
+    std::string failure_;
 };
 
 using Buffer = std::unique_ptr<uint8_t[]>;
@@ -110,7 +115,8 @@ int16_t rand();
 // Runs a command line through the command interpreter and waits for it.
 int16_t system(const char* command);
 void delay(uint16_t milliseconds);
-// A line on standard error.
+// A line on standard error; the window also shows it in a message box,
+// which waits to be dismissed.
 void reporterror(const char* line);
 // Ends the program with the code; the display is closed first.
 [[noreturn]] void exit(int16_t code);

@@ -51,7 +51,7 @@ void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t last
 
 void ShowBGI() {
     DataFile file;
-    if (!file.open(picFile)) BadPicture(file, "the file cannot be opened");
+    if (!file.open(picFile)) BadPicture(file, (std::string("the file cannot be opened: ") + file.failure()).c_str());
     PictureHeaderBytes headerBytes;
     if (file.read(headerBytes.data(), headerBytes.size()) != headerBytes.size())
         BadPicture(file, "the file is shorter than its header");

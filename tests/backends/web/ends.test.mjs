@@ -1,19 +1,10 @@
 // The ways the game in the browser ends, and the keypad.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import * as game from "./game_page.mjs";
 
-let server;
-let browser;
-before(async () => {
-    server = await game.startServer();
-    browser = await game.launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const session = game.useBrowser();
 
 const kEnds = [
     { name: "Esc at the title", keys: "\x1b" },
@@ -25,7 +16,7 @@ const kEnds = [
 
 for (const end of kEnds) {
     test(`${end.name} ends the program with status 1 and says so under the canvas`, async () => {
-        const { page, messages } = await game.openGame(browser, server.address, "?time=424242");
+        const { page, messages } = await game.openGame(session.browser, session.server.address, "?time=424242");
         await game.typeKeys(page, game.keyCodes(end.keys));
         const ended = await game.untilEnded(page);
         assert.equal(ended.code, 1);
@@ -47,22 +38,22 @@ const kKeypadOff = {
     NumpadEnter: ["Enter", 13],
 };
 
-async function pressKeypad(page, session, code) {
+async function pressKeypad(page, devtools, code) {
     const [key, keyCode] = kKeypadOff[code];
     const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, location: 3 };
     await game.waitForKeyWait(page);
-    await session.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...event });
-    await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
+    await devtools.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...event });
+    await devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
 }
 
 test("the keypad with NumLock off answers a dollars-and-cents question right", async () => {
     // The first question at this time shows 65.14.
     const typed = game.headlessShots(game.keyCodes("T365.14\n"), 31337);
-    const { page } = await game.openGame(browser, server.address, "?time=31337");
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=31337");
     await game.typeKeys(page, game.keyCodes("T3"));
-    const session = await page.context().newCDPSession(page);
+    const devtools = await page.context().newCDPSession(page);
     for (const code of ["Numpad6", "Numpad5", "NumpadDecimal", "Numpad1", "Numpad4", "NumpadEnter"]) {
-        await pressKeypad(page, session, code);
+        await pressKeypad(page, devtools, code);
     }
     // The headless run ends at the next question's entry, out of keys.
     const count = typed.images.length;
@@ -78,7 +69,7 @@ test("the keypad with NumLock off answers a dollars-and-cents question right", a
 test("keys pressed during the sound and the pause after an answer do not answer the next question", async () => {
     // The first question at this time shows 61 cents.
     const expected = game.headlessShots(game.keyCodes("T161\n"), 1735689600);
-    const { page } = await game.openGame(browser, server.address, "?time=1735689600");
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=1735689600");
     await game.typeKeys(page, game.keyCodes("T161"));
     await page.keyboard.press("Enter");
     // A child's second and third Enter, while the right answer's sound plays

@@ -7,6 +7,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 
+import { after, before } from "node:test";
+
 import { chromium } from "playwright-core";
 import pngjs from "pngjs";
 
@@ -35,6 +37,21 @@ export async function launchBrowser() {
         executablePath: process.env.TAVLO_CHROMIUM || "/usr/bin/chromium",
         args: ["--no-sandbox", "--disable-gpu"],
     });
+}
+
+// A page server and a browser for the tests of one file, started before
+// them and stopped after.
+export function useBrowser() {
+    const session = {};
+    before(async () => {
+        session.server = await startServer();
+        session.browser = await launchBrowser();
+    });
+    after(async () => {
+        await session.browser?.close();
+        session.server?.stop();
+    });
+    return session;
 }
 
 // Runs before the page's own scripts: records the canvas at every wait, the

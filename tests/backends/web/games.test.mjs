@@ -2,20 +2,11 @@
 // runner's shot of the same keys and time, and each answer's sound has ended
 // before the next screen comes.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import * as game from "./game_page.mjs";
 
-let server;
-let browser;
-before(async () => {
-    server = await game.startServer();
-    browser = await game.launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const session = game.useBrowser();
 
 // Each answer of a game, and whether it is right; after a wrong one a key
 // dismisses the right amount.
@@ -38,7 +29,7 @@ for (const played of kGames) {
     test(`a whole game of ${played.name} shows what the headless runner shows`, async () => {
         const keys = game.keyCodes(played.keys);
         const expected = game.headlessShots(keys, played.time);
-        const { page } = await game.openGame(browser, server.address, `?time=${played.time}`);
+        const { page } = await game.openGame(session.browser, session.server.address, `?time=${played.time}`);
         await game.typeKeys(page, keys);
         const ended = await game.untilEnded(page);
         const record = await game.readRecord(page);

@@ -2,23 +2,14 @@
 // runs no timer and no animation frame.
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import * as game from "./game_page.mjs";
 
-let server;
-let browser;
-before(async () => {
-    server = await game.startServer();
-    browser = await game.launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const session = game.useBrowser();
 
 test("the title's wait for a key runs no timer and no animation frame for 10 s", async () => {
-    const { page } = await game.openGame(browser, server.address, "?time=1");
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=1");
     const before = (await game.readRecord(page)).timers;
     await sleep(10000);
     const record = await game.readRecord(page);

@@ -77,13 +77,30 @@ GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, c
 testing::WindowId GameInWindow::window() {
     if (window_ != 0 && x_.exists(window_)) return window_;
     const auto window = x_.waitForWindow(kTitle, kWindowTimeout, game_->pid());
-    if (!window) throw std::runtime_error("the game's window did not appear");
+    if (!window) {
+        const auto ended = game_->waitForExit(0ms);
+        throw std::runtime_error("the game's window did not appear; the game " +
+                                 (ended ? "ended with " + std::to_string(*ended) : std::string("still runs")));
+    }
     window_ = *window;
     return window_;
 }
 
 testing::Difference GameInWindow::waitUntilShows(const testing::RgbImage& screen, std::chrono::milliseconds timeout,
                                                  const std::string& label, std::optional<Size> windowSize) {
+    return waitUntil(testing::CompareWindowWithScreen, screen, timeout, label, windowSize);
+}
+
+testing::Difference GameInWindow::waitUntilShowsFullScreen(const testing::RgbImage& screen,
+                                                           std::chrono::milliseconds timeout,
+                                                           const std::string& label) {
+    const testing::Region display = x_.displaySize();
+    return waitUntil(testing::CompareFullScreenWithScreen, screen, timeout, label, Size{display.width, display.height});
+}
+
+testing::Difference GameInWindow::waitUntil(Comparison compare, const testing::RgbImage& screen,
+                                            std::chrono::milliseconds timeout, const std::string& label,
+                                            std::optional<Size> windowSize) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     testing::Difference difference{0, 0, 1};
     std::optional<testing::RgbImage> seen;
@@ -91,7 +108,7 @@ testing::Difference GameInWindow::waitUntilShows(const testing::RgbImage& screen
         if (auto capture = x_.capture(window())) {
             const bool sized =
                 !windowSize || (capture->width == windowSize->width && capture->height == windowSize->height);
-            difference = sized ? testing::CompareWindowWithScreen(*capture, screen)
+            difference = sized ? compare(*capture, screen)
                                : testing::Difference{capture->width, capture->height, capture->pixels.size()};
             if (difference.none()) return difference;
             seen = std::move(capture);

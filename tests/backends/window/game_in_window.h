@@ -46,15 +46,23 @@ public:
     // `label`-screen.png.
     testing::Difference waitUntilShows(const testing::RgbImage& screen, std::chrono::milliseconds timeout,
                                        const std::string& label, std::optional<Size> windowSize = {});
+    // The same, for a window in full screen (see CompareFullScreenWithScreen).
+    testing::Difference waitUntilShowsFullScreen(const testing::RgbImage& screen, std::chrono::milliseconds timeout,
+                                                 const std::string& label);
     // Types the keys with xdotool: '\n' is Return, '\b' BackSpace.
     void type(const std::string& keys);
-    // Presses and releases each key, named as X names them ("KP_End", "Left").
+    // Presses and releases each key, named as X names them ("KP_End", "Left"),
+    // or chords ("alt+Return").
     void press(const std::vector<std::string>& keys);
     // Holds the key down for the time given, with the X server's
     // auto-repeat, then lets it go.
     void hold(const std::string& key, std::chrono::milliseconds time);
     void moveAndResize(Size size);
+    // Where the window lies on the display, and its window manager's frame.
+    std::optional<testing::Region> onDisplay() { return x_.onDisplay(window()); }
+    testing::Frame frame() { return x_.frameOf(window()); }
     void terminate() { game_->signal(SIGTERM); }
+    bool running() { return game_->running(); }
     testing::WindowId windowId() { return window(); }
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) { return game_->waitForExit(timeout); }
 
@@ -64,6 +72,10 @@ public:
     std::vector<std::string> soundsPlayed() const;
 
 private:
+    using Comparison = testing::Difference (*)(const testing::RgbImage& window, const testing::RgbImage& screen);
+    testing::Difference waitUntil(Comparison compare, const testing::RgbImage& screen,
+                                  std::chrono::milliseconds timeout, const std::string& label,
+                                  std::optional<Size> windowSize);
     testing::WindowId window();
     void xdotool(const std::vector<std::string>& arguments);
 

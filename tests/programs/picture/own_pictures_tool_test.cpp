@@ -3,19 +3,15 @@
 // pictures folder and taking them out again, the palette sheet and the
 // preview. Runs the real tool with XDG_DATA_HOME pointing into a scratch
 // folder.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,6 +22,9 @@
 #include "picture_file.h"
 #include "png_fixture.h"
 #include "png_io.h"
+#include "process.h"
+#include "temp_folder.h"
+#include "test_files.h"
 
 namespace tavlo::picture {
 namespace {
@@ -34,6 +33,8 @@ namespace fs = std::filesystem;
 using testing_support::PngLayout;
 using testing_support::RgbaPixels;
 using testing_support::WritePngFixture;
+using ToolRun = tavlo::testing::CapturedRun;
+using namespace std::chrono_literals;
 
 constexpr uint8_t kViolet = 5;
 constexpr uint8_t kBrown = 6;
@@ -41,27 +42,8 @@ constexpr uint8_t kSilver = 7;
 constexpr uint8_t kDarkGrey = 8;
 constexpr uint8_t kGold = 10;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-    std::string errors;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+// Longer than any run of the tool should take.
+constexpr auto kToolLimit = 60s;
 
 uint32_t MoneyRgb(int entry) { return EgaToRgb(static_cast<uint8_t>(kMoneyPalette.colors[entry])); }
 
@@ -88,17 +70,8 @@ RgbImage ReadRgb(const fs::path& path) {
     return out;
 }
 
-class OwnPicturesToolTest : public testing::Test {
+class OwnPicturesToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("tavlo-own-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path file(const std::string& name) const { return folder_ / name; }
     fs::path dataHome() const { return folder_ / "data-home"; }
     fs::path ownFolder() const { return dataHome() / "tavlo-penka" / "pictures"; }
@@ -107,35 +80,28 @@ protected:
     // "-NAME" to unset one), XDG_DATA_HOME set to the scratch one unless
     // they say otherwise.
     ToolRun run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const {
-        std::string unset;
-        std::string set;
+        tavlo::testing::ProcessSetup setup;
+        setup.arguments = {TAVLO_PICTURE_TOOL};
+        setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
         const bool ownDataHome = std::any_of(environment.begin(), environment.end(), [](const std::string& setting) {
             return setting.find("XDG_DATA_HOME") != std::string::npos;
         });
-        if (!ownDataHome) set = " XDG_DATA_HOME=" + Quoted(dataHome().string());
+        if (!ownDataHome) setup.setEnvironment["XDG_DATA_HOME"] = dataHome().string();
         for (const auto& setting : environment) {
             if (setting.starts_with("-")) {
-                unset += " -u " + Quoted(setting.substr(1));
+                setup.unsetEnvironment.push_back(setting.substr(1));
             } else {
-                set += " " + Quoted(setting);
+                const size_t equals = setting.find('=');
+                setup.setEnvironment[setting.substr(0, equals)] = setting.substr(equals + 1);
             }
         }
-        std::string command = "env" + unset + set;
-        command += " " + Quoted(TAVLO_PICTURE_TOOL);
-        for (const auto& arg : args) command += " " + Quoted(arg);
-        command += " >" + Quoted(file("stdout.txt").string()) + " 2>" + Quoted(file("stderr.txt").string());
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = ReadText(file("stdout.txt"));
-        result.errors = ReadText(file("stderr.txt"));
-        return result;
+        return tavlo::testing::RunCapturing(setup, kToolLimit);
     }
 
-    Picture readPicture(const fs::path& path) const { return DecodePicture(ReadFileBytes(path)); }
+    Picture readPicture(const fs::path& path) const { return DecodePicture(tavlo::testing::ReadBytes(path)); }
 
 private:
-    fs::path folder_;
+    tavlo::testing::TempFolder folder_;
 };
 
 // ---- Fitting to the game's slots ------------------------------------------
@@ -155,7 +121,7 @@ struct SlotCase {
 
 void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.name; }
 
-class SlotFitting : public OwnPicturesToolTest, public testing::WithParamInterface<SlotCase> {};
+class SlotFitting : public OwnPicturesToolTest, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(SlotFitting, ScalesDownRefusesOrWarns) {
     const SlotCase& c = GetParam();
@@ -164,7 +130,7 @@ TEST_P(SlotFitting, ScalesDownRefusesOrWarns) {
     if (c.exact) args.insert(args.begin() + 1, "--exact");
     const ToolRun result = run(args);
 
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_EQ(result.status, c.exitCode) << result.errors;
     if (c.expectedWidth == 0) {
         EXPECT_FALSE(fs::exists(file(c.output)));
     } else {
@@ -189,33 +155,34 @@ TEST_P(SlotFitting, ScalesDownRefusesOrWarns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotFitting,
-    testing::Values(SlotCase{"big_quarter_is_scaled_to_the_coin_pitch", 200, 200, "quarter.bgi", false, 0, 95, 95,
-                             "quarter.bgi: scaled 200x200 down to 95x95 to fit its room, 95 x 160 in the coin row", ""},
-                    SlotCase{"tiny_cent_is_refused", 1, 1, "cent.bgi", false, 1, 0, 0, "",
-                             "in.png: a 1x1 picture is too small for cent.bgi, which needs at least 16x16"},
-                    SlotCase{"tall_nickel_is_scaled_under_the_strip_height", 90, 300, "nickel.bgi", false, 0, 48, 160,
-                             "scaled 90x300 down to 48x160", ""},
-                    SlotCase{"long_thin_dime_is_refused", 640, 20, "dime.bgi", false, 1, 0, 0, "",
-                             "too long and thin for dime.bgi"},
-                    SlotCase{"wide_note_is_scaled_to_its_cell", 400, 200, "50$c.bgi", false, 0, 280, 140,
-                             "scaled 400x200 down to 280x140 to fit its room, 310 x 140 in the note grid", ""},
-                    SlotCase{"photo_larger_than_the_screen_is_scaled", 1000, 800, "loonie.bgi", false, 0, 175, 140,
-                             "scaled 1000x800 down to 175x140", ""},
-                    SlotCase{"source_too_large_to_decode_is_refused", 4097, 20, "loonie.bgi", false, 1, 0, 0, "",
-                             "in.png: picture size 4097x20 is larger than 4096x4096"},
-                    SlotCase{"fitting_dime_is_kept_silently", 80, 80, "dime.bgi", false, 0, 80, 80, "", ""},
-                    SlotCase{"exact_quarter_keeps_its_size_and_warns", 200, 200, "quarter.bgi", true, 0, 200, 200, "",
-                             "warning: " /* path follows */},
-                    SlotCase{"exact_cent_keeps_its_size_and_warns", 1, 1, "cent.bgi", true, 0, 1, 1, "",
-                             "1x1 is smaller than 16x16"},
-                    SlotCase{"exact_fitting_twonie_says_nothing", 100, 100, "twonie.bgi", true, 0, 100, 100, "", ""},
-                    SlotCase{"other_names_keep_their_size", 200, 300, "title.bgi", false, 0, 200, 300, "", ""}),
+    ::testing::Values(SlotCase{"big_quarter_is_scaled_to_the_coin_pitch", 200, 200, "quarter.bgi", false, 0, 95, 95,
+                               "quarter.bgi: scaled 200x200 down to 95x95 to fit its room, 95 x 160 in the coin row",
+                               ""},
+                      SlotCase{"tiny_cent_is_refused", 1, 1, "cent.bgi", false, 1, 0, 0, "",
+                               "in.png: a 1x1 picture is too small for cent.bgi, which needs at least 16x16"},
+                      SlotCase{"tall_nickel_is_scaled_under_the_strip_height", 90, 300, "nickel.bgi", false, 0, 48, 160,
+                               "scaled 90x300 down to 48x160", ""},
+                      SlotCase{"long_thin_dime_is_refused", 640, 20, "dime.bgi", false, 1, 0, 0, "",
+                               "too long and thin for dime.bgi"},
+                      SlotCase{"wide_note_is_scaled_to_its_cell", 400, 200, "50$c.bgi", false, 0, 280, 140,
+                               "scaled 400x200 down to 280x140 to fit its room, 310 x 140 in the note grid", ""},
+                      SlotCase{"photo_larger_than_the_screen_is_scaled", 1000, 800, "loonie.bgi", false, 0, 175, 140,
+                               "scaled 1000x800 down to 175x140", ""},
+                      SlotCase{"source_too_large_to_decode_is_refused", 4097, 20, "loonie.bgi", false, 1, 0, 0, "",
+                               "in.png: picture size 4097x20 is larger than 4096x4096"},
+                      SlotCase{"fitting_dime_is_kept_silently", 80, 80, "dime.bgi", false, 0, 80, 80, "", ""},
+                      SlotCase{"exact_quarter_keeps_its_size_and_warns", 200, 200, "quarter.bgi", true, 0, 200, 200, "",
+                               "warning: " /* path follows */},
+                      SlotCase{"exact_cent_keeps_its_size_and_warns", 1, 1, "cent.bgi", true, 0, 1, 1, "",
+                               "1x1 is smaller than 16x16"},
+                      SlotCase{"exact_fitting_twonie_says_nothing", 100, 100, "twonie.bgi", true, 0, 100, 100, "", ""},
+                      SlotCase{"other_names_keep_their_size", 200, 300, "title.bgi", false, 0, 200, 300, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OwnPicturesToolTest, ExactWarningNamesTheRoomThePictureOverflows) {
     WritePngFixture(file("in.png"), Filled(90, 300, 0xAAAAAAFF), PngLayout::Rgb8);
     const ToolRun result = run({"frompng", "--exact", file("in.png").string(), file("nickel.bgi").string()});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.errors.find("nickel.bgi: 90x300 does not fit its room, 95 x 160 in the coin row"),
               std::string::npos)
         << result.errors;
@@ -230,7 +197,7 @@ TEST_F(OwnPicturesToolTest, ScalingAveragesTheAreaEachPixelCovers) {
         for (int x = 0; x < 200; ++x) board.rgba.push_back((x + y) % 2 == 0 ? 0x000000FF : 0xFFFFFFFF);
     }
     WritePngFixture(file("board.png"), board, PngLayout::Rgb8);
-    ASSERT_EQ(run({"frompng", file("board.png").string(), file("quarter.bgi").string()}).exitCode, 0);
+    ASSERT_EQ(run({"frompng", file("board.png").string(), file("quarter.bgi").string()}).status, 0);
     const Picture picture = readPicture(file("quarter.bgi"));
     ASSERT_EQ(picture.width, 95);
     EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), kSilver),
@@ -248,7 +215,7 @@ TEST_F(OwnPicturesToolTest, ScalingKeepsAShapeAndItsTransparentGround) {
         }
     }
     WritePngFixture(file("coin.png"), coin, PngLayout::Rgba8);
-    ASSERT_EQ(run({"frompng", file("coin.png").string(), file("cent.bgi").string()}).exitCode, 0);
+    ASSERT_EQ(run({"frompng", file("coin.png").string(), file("cent.bgi").string()}).status, 0);
     const Picture picture = readPicture(file("cent.bgi"));
     ASSERT_EQ(picture.width, 95);
     ASSERT_EQ(picture.height, 95);
@@ -267,11 +234,11 @@ TEST_F(OwnPicturesToolTest, TheGamesOwnPicturesRoundTripUnchanged) {
     for (const char* name : {"cent.bgi", "nickel.bgi", "dime.bgi", "quarter.bgi", "loonie.bgi", "twonie.bgi", "5$c.bgi",
                              "10$c.bgi", "20$c.bgi", "50$c.bgi", "100$c.bgi"}) {
         const fs::path original = fs::path(TAVLO_BUILD_DATA) / name;
-        ASSERT_EQ(run({"topng", original.string(), file("drawn.png").string()}).exitCode, 0) << name;
+        ASSERT_EQ(run({"topng", original.string(), file("drawn.png").string()}).status, 0) << name;
         const ToolRun back = run({"frompng", file("drawn.png").string(), file(name).string()});
-        ASSERT_EQ(back.exitCode, 0) << name << ": " << back.errors;
+        ASSERT_EQ(back.status, 0) << name << ": " << back.errors;
         EXPECT_EQ(back.output, "") << name;
-        EXPECT_EQ(ReadFileBytes(file(name)), ReadFileBytes(original)) << name;
+        EXPECT_EQ(tavlo::testing::ReadBytes(file(name)), tavlo::testing::ReadBytes(original)) << name;
     }
 }
 
@@ -292,7 +259,7 @@ TEST_F(OwnPicturesToolTest, ColoursTakeThePaletteColourTheyLookLike) {
     RgbaPixels pixels{static_cast<int>(cases.size()), 1, {}};
     for (const Case& c : cases) pixels.rgba.push_back((c.rgb << 8) | 0xFF);
     WritePngFixture(file("swatches.png"), pixels, PngLayout::Rgb8);
-    ASSERT_EQ(run({"frompng", file("swatches.png").string(), file("swatches.bgi").string()}).exitCode, 0);
+    ASSERT_EQ(run({"frompng", file("swatches.png").string(), file("swatches.bgi").string()}).status, 0);
     const Picture picture = readPicture(file("swatches.bgi"));
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(picture.pixels[i], cases[i].expected) << cases[i].what;
 }
@@ -321,7 +288,7 @@ TEST_F(OwnPicturesToolTest, DitheringKeepsAGradient) {
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(file("gradient.png").string());
         args.push_back(file("gradient.bgi").string());
-        EXPECT_EQ(run(args).exitCode, 0);
+        EXPECT_EQ(run(args).status, 0);
         const Picture picture = readPicture(file("gradient.bgi"));
         std::vector<std::array<double, 3>> means;
         for (int band = 0; band < kWidth / kBandWidth; ++band) {
@@ -373,9 +340,9 @@ TEST_F(OwnPicturesToolTest, DitheringKeepsAGradient) {
 
 TEST_F(OwnPicturesToolTest, HelpAndPaletteSheetShowTheSixteenColours) {
     const ToolRun help = run({"--help"});
-    ASSERT_EQ(help.exitCode, 0);
+    ASSERT_EQ(help.status, 0);
     const RgbImage sheet = [&] {
-        EXPECT_EQ(run({"palette", file("palette.png").string()}).exitCode, 0);
+        EXPECT_EQ(run({"palette", file("palette.png").string()}).status, 0);
         return ReadRgb(file("palette.png"));
     }();
     std::map<uint32_t, long> counts;
@@ -400,27 +367,27 @@ TEST_F(OwnPicturesToolTest, InstallPutsAFittedPictureInTheOwnFolderAndResetTakes
     WritePngFixture(file("quarter.png"), Filled(200, 200, 0xFFAA00FF), PngLayout::Rgb8);
     WritePngFixture(file("note.png"), Filled(300, 120, 0xAA0000FF), PngLayout::Rgb8);
     const ToolRun installed = run({"install", file("quarter.png").string(), "quarter"});
-    ASSERT_EQ(installed.exitCode, 0) << installed.errors;
+    ASSERT_EQ(installed.status, 0) << installed.errors;
     EXPECT_NE(installed.output.find("installed " + (ownFolder() / "quarter.bgi").string()), std::string::npos)
         << installed.output;
-    ASSERT_EQ(run({"install", "--dither", file("note.png").string(), "50$c.bgi"}).exitCode, 0);
+    ASSERT_EQ(run({"install", "--dither", file("note.png").string(), "50$c.bgi"}).status, 0);
     EXPECT_EQ(readPicture(ownFolder() / "quarter.bgi").width, 95);
     EXPECT_EQ(readPicture(ownFolder() / "quarter.bgi").at(10, 10), kGold);
     EXPECT_EQ(readPicture(ownFolder() / "50$c.bgi").width, 300);
 
     const ToolRun reset = run({"reset", "quarter.bgi"});
-    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_EQ(reset.status, 0);
     EXPECT_NE(reset.output.find("removed " + (ownFolder() / "quarter.bgi").string()), std::string::npos);
     EXPECT_FALSE(fs::exists(ownFolder() / "quarter.bgi"));
     EXPECT_TRUE(fs::exists(ownFolder() / "50$c.bgi"));
 
     // Files that are not the game's pictures are the teacher's business.
     std::ofstream(ownFolder() / "notes.txt") << "my pictures\n";
-    EXPECT_EQ(run({"reset"}).exitCode, 0);
+    EXPECT_EQ(run({"reset"}).status, 0);
     EXPECT_FALSE(fs::exists(ownFolder() / "50$c.bgi"));
     EXPECT_TRUE(fs::exists(ownFolder() / "notes.txt"));
     const ToolRun nothing = run({"reset"});
-    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_EQ(nothing.status, 0);
     EXPECT_NE(nothing.output.find("no pictures of yours"), std::string::npos) << nothing.output;
 }
 
@@ -428,12 +395,12 @@ TEST_F(OwnPicturesToolTest, InstallRefusesWhatTheGameCannotUse) {
     WritePngFixture(file("tiny.png"), Filled(4, 4, 0xFFFFFFFF), PngLayout::Rgb8);
     WritePngFixture(file("fine.png"), Filled(40, 40, 0xFFFFFFFF), PngLayout::Rgb8);
     const ToolRun unknown = run({"install", file("fine.png").string(), "toonie"});
-    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("'toonie' is not one of the game's pictures: cent.bgi, nickel.bgi"),
               std::string::npos)
         << unknown.errors;
     const ToolRun tiny = run({"install", file("tiny.png").string(), "cent"});
-    EXPECT_EQ(tiny.exitCode, 1);
+    EXPECT_EQ(tiny.status, 1);
     EXPECT_NE(tiny.errors.find("too small for cent.bgi"), std::string::npos) << tiny.errors;
     EXPECT_FALSE(fs::exists(ownFolder() / "cent.bgi"));
 }
@@ -445,12 +412,12 @@ TEST_F(OwnPicturesToolTest, WithoutAnAbsoluteDataHomeTheFolderIsUnderHome) {
     for (const std::string& dataHome :
          {std::string("-XDG_DATA_HOME"), std::string("XDG_DATA_HOME="), std::string("XDG_DATA_HOME=relative/share")}) {
         const ToolRun result = run({"install", file("fine.png").string(), "dime"}, {dataHome, "HOME=" + home.string()});
-        EXPECT_EQ(result.exitCode, 0) << dataHome << ": " << result.errors;
+        EXPECT_EQ(result.status, 0) << dataHome << ": " << result.errors;
         EXPECT_TRUE(fs::exists(underHome)) << dataHome;
         fs::remove(underHome);
     }
     const ToolRun homeless = run({"install", file("fine.png").string(), "dime"}, {"-XDG_DATA_HOME", "-HOME"});
-    EXPECT_EQ(homeless.exitCode, 1);
+    EXPECT_EQ(homeless.status, 1);
     EXPECT_NE(homeless.errors.find("no folder for your own pictures"), std::string::npos) << homeless.errors;
 }
 
@@ -465,10 +432,10 @@ TEST_F(OwnPicturesToolTest, PreviewDrawsTheGamesPlacesWithTheOwnPicturesWherePre
     const Picture dime = readPicture(data / "dime.bgi");
     const Picture quarter = readPicture(data / "quarter.bgi");
     WritePngFixture(file("quarter.png"), Filled(120, 120, 0xFFAA00FF), PngLayout::Rgb8);
-    ASSERT_EQ(run({"install", "--exact", file("quarter.png").string(), "quarter"}).exitCode, 0);
+    ASSERT_EQ(run({"install", "--exact", file("quarter.png").string(), "quarter"}).status, 0);
 
     const ToolRun preview = run({"preview", file("preview.png").string(), data.string()});
-    ASSERT_EQ(preview.exitCode, 0) << preview.errors;
+    ASSERT_EQ(preview.status, 0) << preview.errors;
     EXPECT_NE(preview.output.find((ownFolder() / "quarter.bgi").string() + ": 120x120, larger than its room"),
               std::string::npos)
         << preview.output;
@@ -484,8 +451,8 @@ TEST_F(OwnPicturesToolTest, PreviewDrawsTheGamesPlacesWithTheOwnPicturesWherePre
         }
     }
 
-    ASSERT_EQ(run({"reset", "quarter"}).exitCode, 0);
-    ASSERT_EQ(run({"preview", file("preview.png").string(), data.string()}).exitCode, 0);
+    ASSERT_EQ(run({"reset", "quarter"}).status, 0);
+    ASSERT_EQ(run({"preview", file("preview.png").string(), data.string()}).status, 0);
     const RgbImage restored = ReadRgb(file("preview.png"));
     for (int y = 0; y < quarter.height; ++y) {
         for (int x = 0; x < quarter.width; ++x) {
@@ -498,7 +465,7 @@ TEST_F(OwnPicturesToolTest, PreviewDrawsTheGamesPlacesWithTheOwnPicturesWherePre
 TEST_F(OwnPicturesToolTest, PreviewNamesAMissingPicture) {
     fs::create_directories(file("empty-data"));
     const ToolRun preview = run({"preview", file("preview.png").string(), file("empty-data").string()});
-    EXPECT_EQ(preview.exitCode, 1);
+    EXPECT_EQ(preview.status, 1);
     EXPECT_NE(preview.errors.find((file("empty-data") / "cent.bgi").string()), std::string::npos) << preview.errors;
     EXPECT_FALSE(fs::exists(file("preview.png")));
 }

@@ -1,13 +1,11 @@
 // Runs the real tavlo-picture binary on fixtures in a scratch folder.
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,31 +13,28 @@
 #include "picture_file.h"
 #include "png_fixture.h"
 #include "png_io.h"
+#include "process.h"
+#include "temp_folder.h"
+#include "test_files.h"
 
 namespace tavlo::picture {
 namespace {
 
 namespace fs = std::filesystem;
+using tavlo::testing::ReadBytes;
 using testing_support::LayoutName;
 using testing_support::PngLayout;
 using testing_support::RgbaPixels;
 using testing_support::WritePngFixture;
+using namespace std::chrono_literals;
+
+// Longer than any run of the tool should take.
+constexpr auto kToolLimit = 60s;
 
 struct ToolRun {
-    int exitCode = -1;
-    std::string errors;
+    int exitCode = -1;   // -1 when it had to be killed
+    std::string errors;  // the first line of its standard error
 };
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint32_t MoneyRgb(int entry) { return EgaToRgb(static_cast<uint8_t>(kMoneyPalette.colors[entry])); }
 
@@ -57,37 +52,24 @@ RgbaPixels ReadPngPixels(const fs::path& path) {
     return pixels;
 }
 
-class PictureToolTest : public testing::Test {
+class PictureToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("tavlo-picture-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path file(const std::string& name) const { return folder_ / name; }
 
     ToolRun run(const std::vector<std::string>& args) const {
-        const fs::path errors = folder_ / "stderr.txt";
-        std::string command = ShellQuoted(TAVLO_PICTURE_TOOL);
-        for (const auto& arg : args) command += " " + ShellQuoted(arg);
-        command += " 2>" + ShellQuoted(errors.string());
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(errors);
-        std::getline(in, result.errors);
-        fs::remove(errors);
-        return result;
+        tavlo::testing::ProcessSetup setup;
+        setup.arguments = {TAVLO_PICTURE_TOOL};
+        setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
+        const tavlo::testing::CapturedRun run = tavlo::testing::RunCapturing(setup, kToolLimit);
+        const std::vector<std::string> errors = tavlo::testing::LinesOf(run.errors);
+        return {run.status.value_or(-1), errors.empty() ? "" : errors.front()};
     }
 
     // Names in the scratch folder, to show that a failed run left nothing behind.
     std::vector<std::string> folderContents() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -101,7 +83,7 @@ protected:
     void writeText(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
 
 private:
-    fs::path folder_;
+    tavlo::testing::TempFolder folder_;
 };
 
 // All sixteen money colours, each in a 2 x 2 square, on an 8 x 8 picture.
@@ -121,13 +103,13 @@ std::vector<uint8_t> AllMoneyColourNumbers() {
     return numbers;
 }
 
-class PictureToolLayouts : public PictureToolTest, public testing::WithParamInterface<PngLayout> {};
+class PictureToolLayouts : public PictureToolTest, public ::testing::WithParamInterface<PngLayout> {};
 
 TEST_P(PictureToolLayouts, PaletteColouredPngRoundTripsExactly) {
     WritePngFixture(file("in.png"), AllMoneyColours(), GetParam());
     ASSERT_EQ(run({"frompng", file("in.png").string(), file("money.bgi").string()}).exitCode, 0);
 
-    const Picture picture = DecodePicture(ReadFileBytes(file("money.bgi")));
+    const Picture picture = DecodePicture(ReadBytes(file("money.bgi")));
     EXPECT_EQ(picture.palette, kMoneyPalette);
     EXPECT_EQ(picture.pixels, AllMoneyColourNumbers());
 
@@ -139,7 +121,7 @@ TEST_P(PictureToolLayouts, PaletteColouredPngRoundTripsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PictureToolLayouts,
-                         testing::Values(PngLayout::Rgb8, PngLayout::Rgba8, PngLayout::Rgb16, PngLayout::Palette4),
+                         ::testing::Values(PngLayout::Rgb8, PngLayout::Rgba8, PngLayout::Rgb16, PngLayout::Palette4),
                          [](const auto& info) { return LayoutName(info.param); });
 
 TEST_F(PictureToolTest, GreyPngsMapToTheGreysOfThePalette) {
@@ -148,7 +130,7 @@ TEST_F(PictureToolTest, GreyPngsMapToTheGreysOfThePalette) {
     for (PngLayout layout : {PngLayout::Grey8, PngLayout::GreyAlpha16}) {
         WritePngFixture(file("grey.png"), greys, layout);
         ASSERT_EQ(run({"frompng", file("grey.png").string(), file("grey.bgi").string()}).exitCode, 0);
-        EXPECT_EQ(DecodePicture(ReadFileBytes(file("grey.bgi"))).pixels, expected);
+        EXPECT_EQ(DecodePicture(ReadBytes(file("grey.bgi"))).pixels, expected);
     }
 }
 
@@ -172,7 +154,7 @@ TEST_F(PictureToolTest, OffPaletteColoursTakeTheNearestMoneyColour) {
     WritePngFixture(file("off.png"), pixels, PngLayout::Rgba8);
     ASSERT_EQ(run({"frompng", file("off.png").string(), file("off.bgi").string()}).exitCode, 0);
 
-    const Picture picture = DecodePicture(ReadFileBytes(file("off.bgi")));
+    const Picture picture = DecodePicture(ReadBytes(file("off.bgi")));
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(picture.pixels[i], cases[i].expected) << "case " << i;
 }
 
@@ -183,7 +165,7 @@ TEST_F(PictureToolTest, TallPngBecomesAStripPicture) {
     }
     WritePngFixture(file("tall.png"), pixels, PngLayout::Rgb8);
     ASSERT_EQ(run({"frompng", file("tall.png").string(), file("tall.bgi").string()}).exitCode, 0);
-    const std::vector<uint8_t> bytes = ReadFileBytes(file("tall.bgi"));
+    const std::vector<uint8_t> bytes = ReadBytes(file("tall.bgi"));
     EXPECT_EQ(bytes.size(), kPictureHeaderSize + kStripCount * StripLayoutFor(3, 300).blockBytes);
     EXPECT_EQ(DecodePicture(bytes).at(2, 299), (2 + 299) % 16);
 }
@@ -233,7 +215,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class PictureToolFailures : public PictureToolTest, public testing::WithParamInterface<FailureCase> {
+class PictureToolFailures : public PictureToolTest, public ::testing::WithParamInterface<FailureCase> {
 protected:
     // Inputs every case may refer to.
     void makeInputs() {
@@ -241,7 +223,7 @@ protected:
         writeText("text.bgi", "nor a picture file, though long enough to hold a header\n");
         RgbaPixels small{2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}};
         WritePngFixture(file("small.png"), small, PngLayout::Rgb8);
-        std::vector<uint8_t> png = ReadFileBytes(file("small.png"));
+        std::vector<uint8_t> png = ReadBytes(file("small.png"));
         png.resize(png.size() / 2);
         std::ofstream(file("cut.png"), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -255,6 +237,12 @@ protected:
         std::ofstream(file("cut.bgi"), std::ios::binary)
             .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
         writeText("out.old", "earlier output\n");
+        ASSERT_EQ(::mkfifo(file("pipe.bgi").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", file("zero.bgi"));
+        // One byte more than a header and five of the largest strips, and
+        // sparse: no disk space taken.
+        writePicture("huge.bgi", Picture{2, 2, {1, 2, 3, 4}, kMoneyPalette});
+        fs::resize_file(file("huge.bgi"), 27 + 5 * 65535 + 1);
     }
 
     std::vector<std::string> resolved(const std::vector<std::string>& args) const {
@@ -272,12 +260,12 @@ TEST_P(PictureToolFailures, FailsWithAMessageAndWritesNothing) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.errors.find(GetParam().message), std::string::npos) << result.errors;
     EXPECT_EQ(folderContents(), before);
-    EXPECT_EQ(ReadFileBytes(file("out.old")).size(), std::string("earlier output\n").size());
+    EXPECT_EQ(ReadBytes(file("out.old")).size(), std::string("earlier output\n").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureToolFailures,
-    testing::Values(
+    ::testing::Values(
         FailureCase{"no_command", {}, "no command given"},
         FailureCase{"unknown_command", {"tobmp", "@good.bgi", "@out.bmp"}, "unknown command 'tobmp'"},
         FailureCase{"topng_missing_output", {"topng", "@good.bgi"}, "topng takes"},
@@ -296,6 +284,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frompng_keeps_old_output", {"frompng", "@cut.png", "@out.old"}, "cut.png: "},
         FailureCase{"topng_missing_input", {"topng", "@absent.bgi", "@x.png"}, "absent.bgi: No such file"},
         FailureCase{"topng_input_is_folder", {"topng", "@", "@x.png"}, "is a folder"},
+        FailureCase{
+            "topng_input_is_fifo", {"topng", "@pipe.bgi", "@x.png"}, "pipe.bgi: is not a regular file (a FIFO)"},
+        FailureCase{
+            "topng_input_is_dev_zero", {"topng", "@zero.bgi", "@x.png"}, "zero.bgi: is not a regular file (a device)"},
+        FailureCase{"topng_input_larger_than_any_picture",
+                    {"topng", "@huge.bgi", "@x.png"},
+                    "huge.bgi: is 327703 bytes, more than any picture file can be (327702)"},
+        FailureCase{"frompng_cut_png_says_so", {"frompng", "@cut.png", "@x.bgi"}, "cut.png: the file is cut short"},
         FailureCase{"topng_not_picture", {"topng", "@text.bgi", "@x.png"}, "text.bgi: "},
         FailureCase{"topng_cut_picture", {"topng", "@cut.bgi", "@x.png"}, "cut.bgi: the image block needs 14 bytes"},
         FailureCase{"topng_keeps_old_output", {"topng", "@cut.bgi", "@out.old"}, "cut.bgi: "},
@@ -307,7 +303,7 @@ TEST_F(PictureToolTest, LargestSingleBlockPngIsAccepted) {
     WritePngFixture(file("edge.png"), RgbaPixels{464, 281, std::vector<uint32_t>(464 * 281, 0xFFFFFFFF)},
                     PngLayout::Rgb8);
     ASSERT_EQ(run({"frompng", file("edge.png").string(), file("edge.bgi").string()}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(file("edge.bgi")).size(), kPictureHeaderSize + 65198);
+    EXPECT_EQ(ReadBytes(file("edge.bgi")).size(), kPictureHeaderSize + 65198);
 }
 
 }  // namespace

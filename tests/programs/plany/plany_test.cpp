@@ -179,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const auto& s) { return FileWith(s, "notes.wav", "Five cents is a nickel.\n"); },
                                  "not a WAV"},
                       BadRequest{"folder", [](const auto& s) { return std::vector{s.path().string()}; }, "directory"},
+                      // A sparse file: 3 GB long, with no disk space taken.
+                      BadRequest{"huge_file",
+                                 [](const auto& s) {
+                                     WriteWavFile(s / "huge.wav", MakeFixture({"", 1, 22050, 8}));
+                                     fs::resize_file(s / "huge.wav", 3'000'000'000ULL);
+                                     return std::vector{(s / "huge.wav").string()};
+                                 },
+                                 "too large for a sound (3000000000 bytes"},
                       BadRequest{"no_argument", [](const auto&) { return std::vector<std::string>{}; }, "usage"},
                       BadRequest{"two_files",
                                  [](const auto& s) {

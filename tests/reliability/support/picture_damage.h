@@ -1,9 +1,19 @@
 #pragma once
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "data_folder.h"
 
 namespace tavlo::reliability {
+
+// Puts something else in place of the picture file.
+inline void ReplaceWith(const DataFolderCopy& data, const std::string& file,
+                        void (*make)(const std::filesystem::path& path)) {
+    data.remove(file);
+    make(data.path() / file);
+}
 
 // One way a picture file can be unfit to draw, and what ShowBGI says of it.
 struct PictureDamage {
@@ -14,7 +24,36 @@ struct PictureDamage {
 
 inline const PictureDamage kPictureDamages[] = {
     {"missing", [](const DataFolderCopy& data, const std::string& file) { data.remove(file); },
-     "the file cannot be opened"},
+     "the file cannot be opened: No such file or directory"},
+    {"a folder",
+     [](const DataFolderCopy& data, const std::string& file) {
+         ReplaceWith(data, file, [](const std::filesystem::path& path) { std::filesystem::create_directory(path); });
+     },
+     "the file cannot be opened: it is a folder, not a file"},
+    {"a FIFO",
+     [](const DataFolderCopy& data, const std::string& file) {
+         ReplaceWith(data, file, [](const std::filesystem::path& path) { ::mkfifo(path.c_str(), 0600); });
+     },
+     "the file cannot be opened: it is a FIFO, not a regular file"},
+    {"a link to /dev/zero",
+     [](const DataFolderCopy& data, const std::string& file) {
+         ReplaceWith(data, file,
+                     [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); });
+     },
+     "the file cannot be opened: it is a device, not a regular file"},
+    {"a dangling link",
+     [](const DataFolderCopy& data, const std::string& file) {
+         ReplaceWith(data, file, [](const std::filesystem::path& path) {
+             std::filesystem::create_symlink(path.parent_path() / "gone.bgi", path);
+         });
+     },
+     "the file cannot be opened: it is a symbolic link to a missing file"},
+    {"a link loop",
+     [](const DataFolderCopy& data, const std::string& file) {
+         ReplaceWith(data, file,
+                     [](const std::filesystem::path& path) { std::filesystem::create_symlink(path, path); });
+     },
+     "the file cannot be opened: Too many levels of symbolic links"},
     {"cut inside its header", [](const DataFolderCopy& data, const std::string& file) { data.truncate(file, 10); },
      "the file is shorter than its header"},
     {"cut inside its image", [](const DataFolderCopy& data, const std::string& file) { data.truncate(file, 100); },

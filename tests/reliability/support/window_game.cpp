@@ -74,7 +74,15 @@ void WindowGame::requestClose() {
     if (window_) x_.requestClose(*window_);
 }
 
+bool WindowGame::closeMessageBox(std::chrono::milliseconds limit) {
+    const auto box = x_.waitForWindow("Tavlo Penka cannot go on", limit);
+    if (box) x_.requestClose(*box);
+    return box.has_value();
+}
+
 void WindowGame::terminate() const { game_->signal(SIGTERM); }
+
+void WindowGame::signal(int number) const { game_->signal(number); }
 
 std::string WindowGame::errors() const { return ReadTextFile(folder_ / "errors"); }
 

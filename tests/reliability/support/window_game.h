@@ -28,7 +28,11 @@ public:
     // Whether it has been asleep, waiting, for a while within the limit.
     bool waitUntilWaiting(std::chrono::milliseconds limit);
     void requestClose();
+    // Waits for the message box the game shows for a fault that ends it,
+    // and closes it as its window manager would; whether there was one.
+    bool closeMessageBox(std::chrono::milliseconds limit);
     void terminate() const;
+    void signal(int number) const;
     std::optional<int> waitForEnd(std::chrono::milliseconds limit) { return game_->waitForExit(limit); }
     std::string errors() const;
     std::string describeWindows() { return display_ + ": " + x_.describeWindows(); }

@@ -1,0 +1,103 @@
+// Opening data files: only regular files open, at once and whatever else
+// stands in their place, and a failure says what is wrong with the file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform.h"
+#include "scripted_backend.h"
+#include "temp_folder.h"
+
+namespace tavlo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MachineFixture;
+// Removed whole when it goes, a file without permissions in it included.
+using Folder = testing::TempFolder;
+
+struct Stand {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* failure;
+};
+
+TEST(DataFile, RefusesWhatIsNotARegularFileAndSaysWhy) {
+    const Stand stands[] = {
+        {"nothing", [](const fs::path&) {}, "No such file or directory"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder, not a file"},
+        {"a FIFO with no writer", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "it is a device, not a regular file"},
+        {"a link to nothing", [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone.bgi", file); },
+         "it is a symbolic link to a missing file"},
+        {"a link to itself", [](const fs::path& file) { fs::create_symlink(file, file); },
+         "Too many levels of symbolic links"},
+    };
+    for (const Stand& stand : stands) {
+        SCOPED_TRACE(stand.name);
+        const Folder folder;
+        const fs::path file = folder / "picture.bgi";
+        stand.make(file);
+        MachineFixture machine;
+        DataFile data;
+        EXPECT_FALSE(data.open(file.c_str()));
+        EXPECT_FALSE(data.isOpen());
+        EXPECT_STREQ(data.failure(), stand.failure);
+    }
+}
+
+// Whether opening the file gives that failure. Root reads every file, so
+// as root the open is tried by a child that has become nobody.
+bool FailsToOpenWith(const fs::path& file, const char* failure) {
+    const auto check = [&] {
+        MachineFixture machine;
+        DataFile data;
+        return !data.open(file.c_str()) && std::string(data.failure()) == failure;
+    };
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool nobody = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(nobody && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(DataFile, AFileThatCannotBeReadSaysPermissionDenied) {
+    const Folder folder;
+    const fs::path file = folder / "picture.bgi";
+    fs::permissions(file.parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    std::ofstream(file) << "bytes";
+    fs::permissions(file, fs::perms::none);
+    EXPECT_TRUE(FailsToOpenWith(file, "Permission denied"));
+}
+
+TEST(DataFile, AFileAndALinkToItOpenAndReadTheirBytes) {
+    const Folder folder;
+    std::ofstream(folder / "coin.bgi") << "coin";
+    fs::create_symlink(folder / "coin.bgi", folder / "picture.bgi");
+    for (const char* name : {"coin.bgi", "picture.bgi"}) {
+        SCOPED_TRACE(name);
+        MachineFixture machine;
+        DataFile data;
+        ASSERT_TRUE(data.open((folder / name).c_str()));
+        char bytes[8] = {};
+        EXPECT_EQ(data.read(bytes, sizeof bytes), 4U);
+        EXPECT_STREQ(bytes, "coin");
+        EXPECT_STREQ(data.failure(), "");
+    }
+}
+
+}  // namespace
+}  // namespace tavlo
