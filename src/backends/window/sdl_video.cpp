@@ -207,9 +207,15 @@ SDL_Texture* SdlVideo::wholeScaleTarget(int width, int height) {
 }
 
 void SdlVideo::present(const View& view) {
-    ComposeFrame(view, rgb_);
     if (!matchTexture(view.screen.width(), view.screen.height())) return;
-    SDL_UpdateTexture(texture_.get(), nullptr, rgb_.data(), view.screen.width() * static_cast<int>(sizeof(uint32_t)));
+    // Composed straight into the texture's pixels: no frame of our own to
+    // copy from.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
+    ComposeRows(view, PixelFormat::Xrgb, 1, 0, view.screen.height(), static_cast<uint32_t*>(pixels),
+                static_cast<size_t>(pitch) / sizeof(uint32_t));
+    SDL_UnlockTexture(texture_.get());
     repaint();
 }
 

@@ -75,7 +75,6 @@ private:
     int textureHeight_ = 0;
     int wholeScaleWidth_ = 0;
     int wholeScaleHeight_ = 0;
-    std::vector<uint32_t> rgb_;
     // Full screen made by sizing the window to the display, and the window
     // it goes back to.
     bool coversDisplay_ = false;
