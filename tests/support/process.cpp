@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,9 @@ Process::Process(const ProcessSetup& setup) {
     const bool errorsWithOutput = !setup.errors.empty() && setup.errors == setup.output;
     const std::string folder = setup.folder.string();
     const int descriptor3 = setup.descriptor3.value_or(-1);
+    const std::optional<rlimit> addressSpace =
+        setup.addressSpaceLimit ? std::optional<rlimit>(rlimit{*setup.addressSpaceLimit, *setup.addressSpaceLimit})
+                                : std::nullopt;
     StringArray arguments(setup.arguments);
     StringArray environment(EnvironmentFor(setup));
     const pid_t parent = ::getpid();
@@ -136,7 +140,8 @@ Process::Process(const ProcessSetup& setup) {
                            Redirect(STDOUT_FILENO, output.c_str(), kWrite) &&
                            (errorsWithOutput ? ::dup2(STDOUT_FILENO, STDERR_FILENO) == STDERR_FILENO
                                              : Redirect(STDERR_FILENO, errors.c_str(), kWrite)) &&
-                           (folder.empty() || ::chdir(folder.c_str()) == 0);
+                           (folder.empty() || ::chdir(folder.c_str()) == 0) &&
+                           (!addressSpace || ::setrlimit(RLIMIT_AS, &*addressSpace) == 0);
         if (ready) ::execve(program.c_str(), arguments.get(), environment.get());
         ::_exit(127);
     }

@@ -27,6 +27,9 @@ struct ProcessSetup {
     std::filesystem::path output;    // standard output; /dev/null when empty
     std::filesystem::path errors;    // standard error; /dev/null when empty, with the output when the same file
     std::optional<int> descriptor3;  // a descriptor the program gets as its descriptor 3
+    // The most address space the program may take, in bytes (RLIMIT_AS);
+    // no limit of its own when empty.
+    std::optional<unsigned long> addressSpaceLimit;
 };
 
 // A program started in a process group of its own, and killed should the
