@@ -42,11 +42,7 @@ void Present(benchmark::State& state, bool echo) {
         }
         video->present(view);
     }
-    // The process's one window has SDL's first window number.
-    SDL_RendererInfo info{};
-    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
-    state.SetLabel(renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? std::string("renderer ") + info.name
-                                                                         : "the window's own pixels");
+    state.SetLabel(video->way());
     state.SetBytesProcessed(state.iterations() * kWindowBytes);
 }
 

@@ -73,33 +73,7 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
-ScreenPlacement PlaceScreen(int outputWidth, int outputHeight, int screenWidth, int screenHeight, bool fullscreen) {
-    ScreenPlacement placement;
-    placement.wholeScale = std::max(1, std::min(outputWidth / screenWidth, outputHeight / screenHeight));
-    placement.wholeWidth = screenWidth * placement.wholeScale;
-    placement.wholeHeight = screenHeight * placement.wholeScale;
-    int width = placement.wholeWidth;
-    int height = placement.wholeHeight;
-    if (fullscreen) {
-        // The largest rectangle of the screen's shape in the display.
-        if (outputWidth * screenHeight <= outputHeight * screenWidth) {
-            width = outputWidth;
-            height = outputWidth * screenHeight / screenWidth;
-        } else {
-            height = outputHeight;
-            width = outputHeight * screenWidth / screenHeight;
-        }
-    }
-    placement.shown = {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-    return placement;
-}
-
 std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
-    // SDL's own software renderer: the screen is small, and an OpenGL
-    // renderer would load a GL driver and its threads for nothing, several
-    // times the start-up time and memory. Settings in the environment win.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto video = std::make_unique<SdlVideo>();
     // A first guess, before the window manager's borders are known.
     const int scale = std::max(1, WholeScaleIn(UsableArea(), {}));
@@ -110,13 +84,10 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(std::string& error, bool fullscreen) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(video->window_.get(), kScreenWidth, kScreenHeight);
-    video->renderer_.reset(SDL_CreateRenderer(video->window_.get(), -1, 0));
-    if (!video->renderer_) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    // Once the renderer is there: SDL may make the window anew for it.
     SetIcon(video->window_.get());
+    video->output_ = OpenSurfaceOutput(video->window_.get());
+    if (!video->output_) video->output_ = OpenRendererOutput(video->window_.get(), error);
+    if (!video->output_) return nullptr;
     // Full screen from the start goes back to the window fitted to the
     // desktop.
     video->fitToDesktop();
@@ -185,63 +156,13 @@ bool SdlVideo::fullscreen() const {
            (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-bool SdlVideo::matchTexture(int width, int height) {
-    if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
-    texture_.reset(
-        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
-    textureWidth_ = width;
-    textureHeight_ = height;
-    if (!texture_) return false;
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    return true;
-}
-
-SDL_Texture* SdlVideo::wholeScaleTarget(int width, int height) {
-    if (wholeScale_ && width == wholeScaleWidth_ && height == wholeScaleHeight_) return wholeScale_.get();
-    wholeScale_.reset(
-        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-    wholeScaleWidth_ = width;
-    wholeScaleHeight_ = height;
-    if (wholeScale_) SDL_SetTextureScaleMode(wholeScale_.get(), SDL_ScaleModeLinear);
-    return wholeScale_.get();
-}
-
 void SdlVideo::present(const View& view) {
-    if (!matchTexture(view.screen.width(), view.screen.height())) return;
-    // Composed straight into the texture's pixels: no frame of our own to
-    // copy from.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
-    ComposeRows(view, PixelFormat::Xrgb, 1, 0, view.screen.height(), static_cast<uint32_t*>(pixels),
-                static_cast<size_t>(pitch) / sizeof(uint32_t));
-    SDL_UnlockTexture(texture_.get());
-    repaint();
+    const RowRange changed = shown_.update(view);
+    if (!changed.empty()) output_->show(view, changed, fullscreen());
 }
 
 void SdlVideo::repaint() {
-    SDL_Renderer* renderer = renderer_.get();
-    ScreenPlacement placement;
-    SDL_Texture* picture = texture_.get();
-    if (picture) {
-        int outputWidth = 0;
-        int outputHeight = 0;
-        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-        placement = PlaceScreen(outputWidth, outputHeight, textureWidth_, textureHeight_, fullscreen());
-        // The whole-scale picture first, with nearest filtering; it is then
-        // stretched with linear filtering.
-        SDL_Texture* target =
-            placement.smoothed() ? wholeScaleTarget(placement.wholeWidth, placement.wholeHeight) : nullptr;
-        if (target && SDL_SetRenderTarget(renderer, target) == 0) {
-            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            picture = target;
-        }
-    }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (picture) SDL_RenderCopy(renderer, picture, nullptr, &placement.shown);
-    SDL_RenderPresent(renderer);
+    if (const auto last = shown_.last()) output_->show(*last, RowRange{0, last->screen.height()}, fullscreen());
 }
 
 void SdlVideo::toggleFullscreen() {
