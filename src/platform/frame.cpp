@@ -28,10 +28,10 @@ using ColorBytes = std::array<std::array<uint8_t, 16>, 4>;
 
 // Sixteen colour numbers at a time through the palette's bytes (SSSE3's byte
 // shuffle is a 16-entry table lookup), the four bytes of each pixel then
-// interleaved; at scale 2 each pixel is stored twice. Gives how many colour
-// numbers it did.
+// interleaved; at scale 2 each pixel is stored twice in the row and in the
+// row `pitch` pixels below. Gives how many colour numbers it did.
 __attribute__((target("ssse3"))) size_t ComposeBySsse3(const ColorBytes& bytes, int scale, const uint8_t* pixels,
-                                                       size_t count, uint32_t* out) {
+                                                       size_t count, uint32_t* out, size_t pitch) {
     const __m128i table0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[0].data()));
     const __m128i table1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[1].data()));
     const __m128i table2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[2].data()));
@@ -52,11 +52,16 @@ __attribute__((target("ssse3"))) size_t ComposeBySsse3(const ColorBytes& bytes, 
         if (scale == 1) {
             for (size_t i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * i), four[i]);
         } else {
+            // Both rows of the pair at once: the second is not copied from
+            // the first afterwards, which would read the row back.
             for (size_t i = 0; i < 4; ++i) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * (x + 4 * i)),
-                                 _mm_unpacklo_epi32(four[i], four[i]));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * (x + 4 * i) + 4),
-                                 _mm_unpackhi_epi32(four[i], four[i]));
+                const __m128i low = _mm_unpacklo_epi32(four[i], four[i]);
+                const __m128i high = _mm_unpackhi_epi32(four[i], four[i]);
+                uint32_t* pair = out + 2 * (x + 4 * i);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pair), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + 4), high);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + pitch), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + pitch + 4), high);
             }
         }
     }
@@ -85,12 +90,26 @@ public:
 #endif
     }
 
-    void compose(const uint8_t* pixels, int width, uint32_t* out) const {
+    // Writes the row's `scale` copies, the first at out and each next
+    // `pitch` pixels further.
+    void compose(const uint8_t* pixels, int width, uint32_t* out, size_t pitch) const {
         const size_t count = static_cast<size_t>(width);
         size_t x = 0;
+        // Colour numbers [0, x) are done in every copy, the rest in the
+        // first copy only.
 #if defined(TAVLO_COMPOSE_SSSE3)
-        if (kHasSsse3 && (scale_ == 1 || scale_ == 2)) x = ComposeBySsse3(bytes_, scale_, pixels, count, out);
+        if (kHasSsse3 && (scale_ == 1 || scale_ == 2)) x = ComposeBySsse3(bytes_, scale_, pixels, count, out, pitch);
 #endif
+        const size_t allCopies = x;
+        composeFirstCopy(pixels, count, x, out);
+        const size_t rest = (count - allCopies) * scale_;
+        for (int copy = 1; copy < scale_; ++copy) {
+            std::memcpy(out + copy * pitch + allCopies * scale_, out + allCopies * scale_, rest * sizeof *out);
+        }
+    }
+
+private:
+    void composeFirstCopy(const uint8_t* pixels, size_t count, size_t x, uint32_t* out) const {
         if (scale_ == 1) {
             // Colour numbers are 0 to 15: a | b << 4 is one byte per pair.
             for (; x + 8 <= count; x += 8) {
@@ -119,7 +138,6 @@ public:
         for (; x < count; ++x) std::fill_n(out + x * scale_, scale_, colors_[pixels[x]]);
     }
 
-private:
     const std::array<uint32_t, kPaletteSize>& colors_;
     int scale_;
     std::array<uint64_t, 256> pairs_{};
@@ -143,16 +161,17 @@ void ComposeRows(const View& view, PixelFormat format, int scale, int firstRow, 
     const auto colors = PaletteColors(screen, format);
     const RowComposer composer(colors, scale);
     const uint32_t cursorColor = colors[screen.mode() == Screen::Mode::Text ? 7 : 15];
-    const size_t rowPixels = static_cast<size_t>(screen.width()) * scale;
     for (int y = std::max(firstRow, 0); y < std::min(lastRow, screen.height()); ++y) {
         uint32_t* first = out + static_cast<size_t>(y) * scale * pitch;
-        composer.compose(screen.pixels().data() + static_cast<size_t>(y) * screen.width(), screen.width(), first);
+        composer.compose(screen.pixels().data() + static_cast<size_t>(y) * screen.width(), screen.width(), first,
+                         pitch);
         if (view.cursor && y / kConsoleCellHeight == view.cursor->row &&
             y % kConsoleCellHeight >= kConsoleCellHeight - 2) {
-            std::fill_n(first + static_cast<size_t>(view.cursor->column) * kConsoleCellWidth * scale,
-                        kConsoleCellWidth * scale, cursorColor);
+            for (int copy = 0; copy < scale; ++copy) {
+                std::fill_n(first + copy * pitch + static_cast<size_t>(view.cursor->column) * kConsoleCellWidth * scale,
+                            kConsoleCellWidth * scale, cursorColor);
+            }
         }
-        for (int copy = 1; copy < scale; ++copy) std::memcpy(first + copy * pitch, first, rowPixels * sizeof *first);
     }
 }
 

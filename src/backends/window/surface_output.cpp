@@ -28,6 +28,17 @@ bool Inside(const SDL_Rect& rect, const SDL_Surface* surface) {
     return rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= surface->w && rect.y + rect.h <= surface->h;
 }
 
+// Black round the rectangle, which the screen covers.
+void FillAround(SDL_Surface* surface, const SDL_Rect& rect) {
+    const SDL_Rect bands[] = {{0, 0, surface->w, rect.y},
+                              {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
+                              {0, rect.y, rect.x, rect.h},
+                              {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h}};
+    for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, 0);
+    }
+}
+
 size_t PitchInPixels(const SDL_Surface* surface) { return static_cast<size_t>(surface->pitch) / sizeof(uint32_t); }
 
 // A surface of the size in 0xRRGGBB pixels, kept while the size is.
@@ -83,7 +94,7 @@ void SurfaceOutput::show(const View& view, RowRange changed, bool fullscreen) {
                        surface->h != shownHeight_ || !(placement == shownPlacement_);
     if (fresh) {
         changed = RowRange{0, screen.height()};
-        SDL_FillRect(frame, nullptr, 0);
+        FillAround(frame, placement.shown);
     }
     shownSurface_ = surface;
     shownWidth_ = surface->w;
@@ -123,8 +134,7 @@ std::unique_ptr<WindowOutput> OpenSurfaceOutput(SDL_Window* window) {
     // threads for nothing, several times the start-up time and memory.
     // A setting in the environment wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface || surface->format->BytesPerPixel < 1) return nullptr;
+    if (!SDL_GetWindowSurface(window)) return nullptr;
     return std::make_unique<SurfaceOutput>(window);
 }
 
