@@ -44,8 +44,9 @@ wd::RgbImage Rows(const wd::RgbImage& image, const wd::Region& band) {
 ProbeSession::ProbeSession(const ProbeOptions& options)
     : started_(Clock::now()), game_(StartGame(options)), x_(options.display) {}
 
-// SDL makes the window anew when it sets up its renderer: a window found may
-// go at once, and the one that stays is found again.
+// SDL may make the window anew when it sets up a renderer (the limit's
+// texture way, the game where a window has no pixels of its own): a window
+// found may go at once, and the one that stays is found again.
 bool ProbeSession::findWindow(Clock::time_point deadline) {
     while (Clock::now() < deadline) {
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

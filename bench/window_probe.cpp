@@ -115,7 +115,7 @@ int Echo(const ProbeOptions& options, const Screens& screens, int presses) {
     return 0;
 }
 
-// The window found may be one SDL replaces at once with another for its
+// The window found may be one SDL replaces at once with another for a
 // renderer: then the one that stays is found.
 int Wait(const std::string& display, const wd::RgbImage& title) {
     wd::XDisplay x(display);

@@ -72,8 +72,9 @@ GameInWindow::GameInWindow(const std::string& display, const fs::path& folder, c
     window();
 }
 
-// SDL makes the window anew when it sets up its renderer: the window found
-// first may have gone, and then the one that stays is found.
+// SDL may make the window anew when it sets up a renderer (the game's way
+// where a window has no pixels of its own): the window found first may have
+// gone, and then the one that stays is found.
 testing::WindowId GameInWindow::window() {
     if (window_ != 0 && x_.exists(window_)) return window_;
     const auto window = x_.waitForWindow(kTitle, kWindowTimeout, game_->pid());
