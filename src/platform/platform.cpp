@@ -95,10 +95,10 @@ const char* KindOfFile(mode_t mode) {
     return "it is not a regular file";
 }
 
-// Opens a regular file for reading, or gives nothing and says why. It opens
+// Opens a regular file for reading, or gives -1 and says why. It opens
 // without blocking, so that a FIFO with no writer is refused at once instead
 // of holding the program until one comes.
-std::FILE* OpenRegularFile(const char* name, std::string& failure) {
+int OpenRegularFile(const char* name, std::string& failure) {
     const int descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
         const int error = errno;
@@ -106,52 +106,63 @@ std::FILE* OpenRegularFile(const char* name, std::string& failure) {
         failure = error == ENOENT && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)
                       ? "it is a symbolic link to a missing file"
                       : std::strerror(error);
-        return nullptr;
+        return -1;
     }
     struct stat status;
     const bool known = ::fstat(descriptor, &status) == 0;
     if (!known || !S_ISREG(status.st_mode)) {
         failure = known ? KindOfFile(status.st_mode) : std::strerror(errno);
         ::close(descriptor);
-        return nullptr;
+        return -1;
     }
-    std::FILE* file = ::fdopen(descriptor, "rb");
-    if (file == nullptr) {
-        failure = std::strerror(errno);
-        ::close(descriptor);
-    }
-    return file;
+    return descriptor;
 }
 
 }  // namespace
 
-void DataFile::Closer::operator()(std::FILE* file) const { std::fclose(file); }
-
 DataFile::DataFile() = default;
-DataFile::~DataFile() = default;
+DataFile::~DataFile() { close(); }
 
 bool DataFile::open(const char* name) {
+    close();
     CurrentMachine().opened(name);
     path_ = ResolveDataFile(name);
     failure_.clear();
-    file_.reset(OpenRegularFile(path_.c_str(), failure_));
-    // The program reads a header and then whole blocks: each straight into
-    // its own buffer, not copied through the stream's.
-    if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+    descriptor_ = OpenRegularFile(path_.c_str(), failure_);
     return isOpen();
 }
 
-bool DataFile::isOpen() const { return file_ != nullptr; }
+bool DataFile::isOpen() const { return descriptor_ >= 0; }
 
 size_t DataFile::read(void* destination, size_t count) {
-    return file_ ? std::fread(destination, 1, count, file_.get()) : 0;
+    if (!isOpen()) return 0;
+    auto* bytes = static_cast<uint8_t*>(destination);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(descriptor_, bytes + done, count - done);
+        if (got > 0) {
+            done += static_cast<size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    position_ += done;
+    return done;
 }
 
 bool DataFile::seek(uint32_t offset) {
-    return file_ && std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) == 0;
+    if (!isOpen()) return false;
+    if (offset == position_) return true;
+    if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    position_ = offset;
+    return true;
 }
 
-void DataFile::close() { file_.reset(); }
+void DataFile::close() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    position_ = 0;
+}
 
 Buffer allocbuffer(size_t size) { return CurrentMachine().allocate(size); }
 

@@ -99,5 +99,40 @@ TEST(DataFile, AFileAndALinkToItOpenAndReadTheirBytes) {
     }
 }
 
+// Reads go on from where the last one ended, a seek moves there (a seek to
+// where reading stands moves nothing), and a file opened anew in the same
+// DataFile is read from its own start.
+TEST(DataFile, ReadsGoOnFromTheLastReadOrSeek) {
+    const Folder folder;
+    std::ofstream(folder / "first.bgi") << "0123456789";
+    std::ofstream(folder / "second.bgi") << "abcdefghij";
+    MachineFixture machine;
+    DataFile data;
+    ASSERT_TRUE(data.open((folder / "first.bgi").c_str()));
+    const auto next = [&](size_t count) {
+        std::string bytes(count, '\0');
+        bytes.resize(data.read(bytes.data(), count));
+        return bytes;
+    };
+    EXPECT_EQ(next(3), "012");
+    ASSERT_TRUE(data.seek(3));
+    EXPECT_EQ(next(2), "34");
+    ASSERT_TRUE(data.seek(8));
+    EXPECT_EQ(next(5), "89");
+    ASSERT_TRUE(data.seek(1));
+    EXPECT_EQ(next(2), "12");
+    ASSERT_TRUE(data.seek(0));
+    EXPECT_EQ(next(4), "0123");
+
+    ASSERT_TRUE(data.open((folder / "second.bgi").c_str()));
+    ASSERT_TRUE(data.seek(4));
+    EXPECT_EQ(next(3), "efg");
+    ASSERT_TRUE(data.open((folder / "first.bgi").c_str()));
+    EXPECT_EQ(next(2), "01");
+    data.close();
+    EXPECT_FALSE(data.seek(0));
+    EXPECT_EQ(data.read(nullptr, 0), 0U);
+}
+
 }  // namespace
 }  // namespace tavlo

@@ -94,10 +94,11 @@ public:
     void close();
 
 private:
-    struct Closer {
-        void operator()(std::FILE* file) const;
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    // Read straight into the caller's buffer, with no stream between: a
+    // picture is a header and then whole blocks, each read once.
+    int descriptor_ = -1;
+    // Where the next read starts, so that a seek to it costs nothing.
+    uint64_t position_ = 0;
     std::string path_;
     std::string failure_;
 };
