@@ -41,12 +41,13 @@ void FillAround(SDL_Surface* surface, const SDL_Rect& rect) {
 
 size_t PitchInPixels(const SDL_Surface* surface) { return static_cast<size_t>(surface->pitch) / sizeof(uint32_t); }
 
-// A surface of the size in 0xRRGGBB pixels, kept while the size is.
+// A surface of the size and format (one whose pixels are 0xRRGGBB), kept
+// while they are.
 class Canvas {
 public:
-    SDL_Surface* match(int width, int height) {
-        if (!surface_ || surface_->w != width || surface_->h != height) {
-            surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_Surface* match(int width, int height, uint32_t format = SDL_PIXELFORMAT_RGB888) {
+        if (!surface_ || surface_->w != width || surface_->h != height || surface_->format->format != format) {
+            surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
         }
         return surface_.get();
     }
@@ -108,8 +109,9 @@ void SurfaceOutput::show(const View& view, RowRange changed, bool fullscreen) {
         SDL_FillRect(frame, nullptr, 0);
         area = {0, 0, surface->w, surface->h};
     } else if (placement.smoothed()) {
-        // The whole-scale picture, then stretched smoothly over the rest.
-        SDL_Surface* whole = wholeScale_.match(placement.wholeWidth, placement.wholeHeight);
+        // The whole-scale picture, then stretched smoothly over the rest;
+        // the stretch takes only surfaces of one format.
+        SDL_Surface* whole = wholeScale_.match(placement.wholeWidth, placement.wholeHeight, frame->format->format);
         if (!whole) return;
         ComposeRows(view, PixelFormat::Xrgb, scale, changed.first, changed.last, PixelAt(whole, 0, 0),
                     PitchInPixels(whole));
