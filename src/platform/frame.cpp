@@ -199,8 +199,14 @@ RowRange ShownView::update(const View& view) {
         while (changed.first < height && !differs(changed.first)) ++changed.first;
         while (changed.last > changed.first && !differs(changed.last - 1)) --changed.last;
         if (changed.empty()) changed = RowRange{};
+        // Only the changed rows differ from the screen kept.
+        if (!changed.empty()) {
+            std::memcpy(screen_.row(changed.first), screen.pixels().data() + changed.first * width,
+                        static_cast<size_t>(changed.last - changed.first) * width);
+        }
+    } else {
+        screen_ = screen;
     }
-    screen_ = screen;
     cursor_ = view.cursor;
     shown_ = true;
     return changed;
