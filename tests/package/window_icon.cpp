@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <png.h>
 
 #include <memory>
 #include <stdexcept>
@@ -45,29 +44,6 @@ std::optional<ArgbImage> WindowIcon(const std::string& display, unsigned long wi
     if (count < 2 + pixels) return std::nullopt;
     for (unsigned long index = 0; index < pixels; ++index) {
         image.pixels.push_back(static_cast<uint32_t>(items[2 + index]));
-    }
-    return image;
-}
-
-ArgbImage ReadArgbPng(const std::filesystem::path& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        throw std::runtime_error(path.string() + ": " + png.message);
-    }
-    png.format = PNG_FORMAT_BGRA;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-        png_image_free(&png);
-        throw std::runtime_error(path.string() + ": " + png.message);
-    }
-    ArgbImage image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    for (size_t index = 0; index + 3 < bytes.size(); index += 4) {
-        image.pixels.push_back(static_cast<uint32_t>(bytes[index]) | static_cast<uint32_t>(bytes[index + 1]) << 8 |
-                               static_cast<uint32_t>(bytes[index + 2]) << 16 |
-                               static_cast<uint32_t>(bytes[index + 3]) << 24);
     }
     return image;
 }

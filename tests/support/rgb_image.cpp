@@ -25,23 +25,48 @@ private:
     png_image image_{};
 };
 
-}  // namespace
+// The file's pixels in libpng's `format`, row by row, and its size.
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
 
-RgbImage ReadPng(const std::filesystem::path& path) {
+PngPixels ReadPngPixels(const std::filesystem::path& path, png_uint_32 format) {
     SimplePng png;
     if (!png_image_begin_read_from_file(&png.image(), path.c_str())) {
         throw std::runtime_error(path.string() + ": " + png.image().message);
     }
-    png.image().format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png.image()));
-    if (!png_image_finish_read(&png.image(), nullptr, bytes.data(), 0, nullptr)) {
+    png.image().format = format;
+    PngPixels pixels{static_cast<int>(png.image().width), static_cast<int>(png.image().height), {}};
+    pixels.bytes.resize(PNG_IMAGE_SIZE(png.image()));
+    if (!png_image_finish_read(&png.image(), nullptr, pixels.bytes.data(), 0, nullptr)) {
         throw std::runtime_error(path.string() + ": " + png.image().message);
     }
-    RgbImage image{static_cast<int>(png.image().width), static_cast<int>(png.image().height), {}};
-    image.pixels.resize(bytes.size() / kBytesPerPixel);
+    return pixels;
+}
+
+}  // namespace
+
+RgbImage ReadPng(const std::filesystem::path& path) {
+    const PngPixels png = ReadPngPixels(path, PNG_FORMAT_RGB);
+    RgbImage image{png.width, png.height, {}};
+    image.pixels.resize(png.bytes.size() / kBytesPerPixel);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint8_t* pixel = &bytes[i * kBytesPerPixel];
+        const uint8_t* pixel = &png.bytes[i * kBytesPerPixel];
         image.pixels[i] = (uint32_t{pixel[0]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[2];
+    }
+    return image;
+}
+
+ArgbImage ReadArgbPng(const std::filesystem::path& path) {
+    const PngPixels png = ReadPngPixels(path, PNG_FORMAT_ARGB);
+    ArgbImage image{png.width, png.height, {}};
+    image.pixels.resize(png.bytes.size() / 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint8_t* pixel = &png.bytes[i * 4];
+        image.pixels[i] =
+            (uint32_t{pixel[0]} << 24) | (uint32_t{pixel[1]} << 16) | (uint32_t{pixel[2]} << 8) | pixel[3];
     }
     return image;
 }
