@@ -27,6 +27,19 @@ function fill(template, values) {
 }
 
 const kGameScriptLine = /^<!-- the game's script: @TAVLO_GAME_SCRIPT@ -->\n/m;
+const kScriptTag = /<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>\n/g;
+// Written into the page itself, so that its loading line shows with the
+// page's first paint, not a round trip later.
+const kInlined = new Set(["tavlo-texts.js", "tavlo-loader.js"]);
+
+function inline(page, pageFolder, chosen) {
+    return page.replace(kScriptTag, (tag, name) => {
+        if (!chosen(name)) return tag;
+        const script = readFileSync(join(pageFolder, name), "utf8");
+        if (/<\/script/i.test(script)) throw new Error(`${name}: it cannot be written into the page as it is`);
+        return `<script>\n${script}</script>\n`;
+    });
+}
 
 function writeSite(pageFolder, siteFolder, names) {
     const files = {};
@@ -48,7 +61,8 @@ function writeSite(pageFolder, siteFolder, names) {
         TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
         TAVLO_GAME_SCRIPT: "",
     };
-    writeFileSync(join(siteFolder, "index.html"), fill(templates["index.html"].replace(kGameScriptLine, ""), values));
+    const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, (name) => kInlined.has(name));
+    writeFileSync(join(siteFolder, "index.html"), fill(page, values));
     writeFileSync(join(siteFolder, "tavlo-penka.webmanifest"), fill(templates["tavlo-penka.webmanifest"], values));
     writeFileSync(join(siteFolder, "tavlo-sw.js"), fill(templates["tavlo-sw.js"], values));
 }
@@ -57,12 +71,12 @@ function writeShell(pageFolder, shell) {
     let page = readFileSync(join(pageFolder, "index.html"), "utf8");
     // Nothing lies beside the one file: no icons, no manifest.
     page = page.replace(/^<link rel="(icon|apple-touch-icon|manifest)"[^\n]*\n/gm, "");
-    page = page.replace(/<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>/g, (tag, name) => {
-        const script = readFileSync(join(pageFolder, name), "utf8");
-        if (/<\/script/i.test(script)) throw new Error(`${name}: it cannot be written into the page as it is`);
-        return `<script>\n${script}</script>`;
-    });
-    page = page.replace(kGameScriptLine, "{{{ SCRIPT }}}\n");
+    // The loader goes last, just before the game's script: in the one file
+    // it hooks into the game's start as that script begins.
+    const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n/;
+    if (!loader.test(page)) throw new Error("index.html: no loader");
+    page = page.replace(loader, "").replace(kGameScriptLine, '<script src="tavlo-loader.js"></script>\n{{{ SCRIPT }}}\n');
+    page = inline(page, pageFolder, () => true);
     page = fill(page, { TAVLO_BUILD_FILES: JSON.stringify({ single: true }) });
     if (!page.includes("{{{ SCRIPT }}}")) throw new Error("index.html: no place for the game's script");
     writeFileSync(shell, page);

@@ -210,7 +210,7 @@ test("a new build replaces the kept one on the next visit", async () => {
             }
         }, first);
         assert.notEqual(second, first);
-        assert.match(await page.evaluate(() => document.querySelector('script[src^="tavlo-texts.js"]').src),
+        assert.match(await page.evaluate(() => document.querySelector('script[src^="tavlo-page.js"]').src),
                      new RegExp(second.replace("tavlo-penka-", "v=")));
     } finally {
         await context.close();

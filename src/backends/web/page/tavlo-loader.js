@@ -2,7 +2,9 @@
 // one does not come: while they download, a line with the bytes received;
 // each file checked against the length (and, where the browser can, the
 // SHA-256) that the build wrote beside the page; then the game's script
-// started with its WebAssembly and data already in hand. After the title,
+// started with its WebAssembly and data already in hand. The build writes
+// this script into the page, so that the line shows with the page's first
+// paint. After the title,
 // the service worker is registered, which keeps the build for offline use.
 // In the one-file build everything is in the page and only the faults of a
 // start remain.
@@ -146,10 +148,12 @@
         if (!build.single) registerServiceWorker();
     }, { once: true });
 
-    const module = window.Module || (window.Module = {});
-    watchStart(module);
+    // The page's script (tavlo-page.js) makes the game's Module; the game's
+    // script reads it as it begins.
+    const gameModule = () => window.Module || (window.Module = {});
 
     if (build.single) {
+        watchStart(gameModule());
         showLoading(say("Starting the game."));
         return;
     }
@@ -172,7 +176,13 @@
     progress(kScript, 0);
 
     Promise.all(names.map((name) => download(name, progress)))
-        .then(([, wasm, data]) => {
+        .then(async ([, wasm, data]) => {
+            // This script runs before the page's, which must have run too.
+            if (document.readyState === "loading") {
+                await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
+            }
+            const module = gameModule();
+            watchStart(module);
             module.wasmBinary = wasm.buffer;
             module.getPreloadedPackage = () => data.buffer;
             showLoading(say("Starting the game."));
