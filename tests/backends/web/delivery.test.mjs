@@ -108,7 +108,7 @@ test("while the data downloads, the page says how many bytes have come", async (
         const loading = page.locator("#loading");
         await page.waitForFunction(() => /[1-9][0-9]* KB of/.test(document.getElementById("loading").textContent));
         const text = await loading.innerText();
-        const [, received, total] = /^Loading the game: ([0-9,]+) KB of ([0-9,]+) KB\.$/.exec(text) ?? [];
+        const [, received, total] = /^Loading the game: \s*([0-9,]+) KB of ([0-9,]+) KB\.$/.exec(text) ?? [];
         assert.ok(total, `the loading line: ${text}`);
         assert.ok(Number(received.replace(/,/g, "")) < Number(total.replace(/,/g, "")), text);
         release();
