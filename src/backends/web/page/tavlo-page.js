@@ -398,6 +398,9 @@
             showWait();
             announce("tavlo-wait", { kind: state.waitKind, number: state.waitNumber, canvas: picture });
         },
+        keyTaken(code) {
+            announce("tavlo-key", { code });
+        },
         takePress() {
             return state.presses.shift() ?? null;
         },
