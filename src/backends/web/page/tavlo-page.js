@@ -87,8 +87,17 @@
         return { whole: Math.max(1, whole), width: kWidth * fit, height: kHeight * fit, smooth };
     }
 
+    // The place nearest to cssPixels that starts on a whole device pixel and
+    // that the browser's layout holds exactly (in 64ths of a CSS pixel).
     function snap(cssPixels, ratio) {
-        return Math.round(cssPixels * ratio) / ratio;
+        const device = Math.round(cssPixels * ratio);
+        for (let step = 0; step < 64; step += 1) {
+            for (const candidate of [device - step, device + step]) {
+                const css = candidate / ratio;
+                if (candidate >= 0 && Math.abs(css * 64 - Math.round(css * 64)) < 1e-6) return css;
+            }
+        }
+        return device / ratio;
     }
 
     function fitCanvas() {
