@@ -28,9 +28,6 @@ function fill(template, values) {
 
 const kGameScriptLine = /^<!-- the game's script: @TAVLO_GAME_SCRIPT@ -->\n/m;
 const kScriptTag = /<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>\n/g;
-// Written into the page itself, so that its loading line shows with the
-// page's first paint, not a round trip later.
-const kInlined = new Set(["tavlo-texts.js", "tavlo-loader.js"]);
 
 function inline(page, pageFolder, chosen) {
     return page.replace(kScriptTag, (tag, name) => {
@@ -61,7 +58,10 @@ function writeSite(pageFolder, siteFolder, names) {
         TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
         TAVLO_GAME_SCRIPT: "",
     };
-    const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, (name) => kInlined.has(name));
+    // The page's scripts are written into it, so that the loading line
+    // shows with its first paint, laid out as it stays, not a round trip
+    // later.
+    const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, () => true);
     writeFileSync(join(siteFolder, "index.html"), fill(page, values));
     writeFileSync(join(siteFolder, "tavlo-penka.webmanifest"), fill(templates["tavlo-penka.webmanifest"], values));
     writeFileSync(join(siteFolder, "tavlo-sw.js"), fill(templates["tavlo-sw.js"], values));

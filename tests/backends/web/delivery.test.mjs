@@ -210,8 +210,8 @@ test("a new build replaces the kept one on the next visit", async () => {
             }
         }, first);
         assert.notEqual(second, first);
-        assert.match(await page.evaluate(() => document.querySelector('script[src^="tavlo-page.js"]').src),
-                     new RegExp(second.replace("tavlo-penka-", "v=")));
+        assert.equal(await page.evaluate(() => JSON.parse(document.getElementById("tavlo-build").textContent).id),
+                     second.replace("tavlo-penka-", ""), "the page shown is the new build's");
     } finally {
         await context.close();
         await server.stop();
