@@ -2,6 +2,8 @@
 
 #include "play_error.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -10,6 +12,9 @@ namespace plany {
 namespace {
 
 std::string SdlError() { return SDL_GetError(); }
+
+// The most an SDL audio device opens with (7.1).
+constexpr int kMostChannels = 8;
 
 }  // namespace
 
@@ -21,13 +26,38 @@ SdlAudio::SdlAudio() {
 
 SdlAudio::~SdlAudio() { SDL_Quit(); }
 
-WavSound::WavSound(std::span<const std::uint8_t> fileBytes) {
+void FitChunksToFile(std::span<std::uint8_t> file) {
+    constexpr std::size_t kHeaderBytes = 8;  // a chunk's tag and length
+    constexpr std::size_t kFirstChunk = 12;  // after "RIFF", its length and "WAVE"
+    const auto lengthAt = [&file](std::size_t at) {
+        return static_cast<std::uint64_t>(file[at]) | static_cast<std::uint64_t>(file[at + 1]) << 8 |
+               static_cast<std::uint64_t>(file[at + 2]) << 16 | static_cast<std::uint64_t>(file[at + 3]) << 24;
+    };
+    const auto setLengthAt = [&file](std::size_t at, std::uint64_t length) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    };
+    if (file.size() < kFirstChunk || std::memcmp(file.data(), "RIFF", 4) != 0) return;
+    // As SDL walks them: one after another from the first, each padded to
+    // an even length.
+    for (std::size_t at = kFirstChunk; at + kHeaderBytes <= file.size();) {
+        const std::uint64_t length = lengthAt(at + 4);
+        const std::uint64_t left = file.size() - at - kHeaderBytes;
+        if (length >= left) {
+            setLengthAt(at + 4, std::min(length, left));
+            return;
+        }
+        at += kHeaderBytes + static_cast<std::size_t>(length + (length & 1));
+    }
+}
+
+WavSound::WavSound(std::vector<std::uint8_t> fileBytes) {
     if (fileBytes.empty()) {
         throw PlayError("empty file, not a WAV file");
     }
     if (fileBytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw PlayError("file too large");
     }
+    FitChunksToFile(fileBytes);
     SDL_RWops* stream = SDL_RWFromConstMem(fileBytes.data(), static_cast<int>(fileBytes.size()));
     if (stream == nullptr) {
         throw PlayError("cannot read (" + SdlError() + ")");
@@ -38,6 +68,28 @@ WavSound::WavSound(std::span<const std::uint8_t> fileBytes) {
         throw PlayError("not a WAV file that can be played (" + SdlError() + ")");
     }
     buffer_.reset(buffer);
+    if (layout_.channels > kMostChannels) {
+        throw PlayError("not a WAV file that can be played (" + std::to_string(layout_.channels) +
+                        " channels; at most " + std::to_string(kMostChannels) + ")");
+    }
+    if (layout_.freq <= 0 || layout_.channels == 0 || SDL_AUDIO_BITSIZE(layout_.format) % 8 != 0 ||
+        SDL_AUDIO_BITSIZE(layout_.format) == 0) {
+        throw PlayError("not a WAV file that can be played (no sample rate, channels or sample size)");
+    }
+    if (milliseconds() > kLongestSoundMs) {
+        throw PlayError("too long for a sound (" + std::to_string(milliseconds() / 1000) + " s; at most " +
+                        std::to_string(kLongestSoundMs / 1000) + ")");
+    }
+}
+
+std::uint64_t WavSound::frames() const {
+    const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(layout_.format) / 8 * layout_.channels;
+    return length_ / frameBytes;
+}
+
+std::uint64_t WavSound::milliseconds() const {
+    const auto frequency = static_cast<std::uint64_t>(layout_.freq);
+    return (frames() * 1000 + frequency - 1) / frequency;
 }
 
 AudioDevice::AudioDevice(const SDL_AudioSpec& wanted) {
