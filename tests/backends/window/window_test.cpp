@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::GameInWindow;
 using testing::HeadlessRun;
 using testing::RgbImage;
 
@@ -101,7 +102,11 @@ protected:
     // questions are compared needs it fixed. The title and the menu do not.
     enum class Clock { Fixed, AsItIs };
     std::unique_ptr<GameInWindow> startGame(Clock clock) {
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, clock == Clock::Fixed ? kStartTimeText : "");
+        testing::GameSetup setup;
+        setup.display = xvfb_->display();
+        setup.folder = folder_;
+        if (clock == Clock::Fixed) setup.startTime = kStartTimeText;
+        return std::make_unique<GameInWindow>(setup);
     }
 
     fs::path folder_;
