@@ -28,7 +28,6 @@ SdlAudio::~SdlAudio() { SDL_Quit(); }
 
 void FitChunksToFile(std::span<std::uint8_t> file) {
     constexpr std::size_t kHeaderBytes = 8;  // a chunk's tag and length
-    constexpr std::size_t kFirstChunk = 12;  // after "RIFF", its length and "WAVE"
     const auto lengthAt = [&file](std::size_t at) {
         return static_cast<std::uint64_t>(file[at]) | static_cast<std::uint64_t>(file[at + 1]) << 8 |
                static_cast<std::uint64_t>(file[at + 2]) << 16 | static_cast<std::uint64_t>(file[at + 3]) << 24;
@@ -36,10 +35,21 @@ void FitChunksToFile(std::span<std::uint8_t> file) {
     const auto setLengthAt = [&file](std::size_t at, std::uint64_t length) {
         for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(length >> (8 * i));
     };
-    if (file.size() < kFirstChunk || std::memcmp(file.data(), "RIFF", 4) != 0) return;
-    // As SDL walks them: one after another from the first, each padded to
-    // an even length.
-    for (std::size_t at = kFirstChunk; at + kHeaderBytes <= file.size();) {
+    const auto startsWith = [&file](const char* tag) {
+        return file.size() >= 4 && std::memcmp(file.data(), tag, 4) == 0;
+    };
+    // The chunks follow "RIFF", its length and "WAVE"; SDL also reads a
+    // file that starts at "WAVE".
+    std::size_t at = 0;
+    if (startsWith("RIFF")) {
+        at = 12;
+    } else if (startsWith("WAVE")) {
+        at = 4;
+    } else {
+        return;
+    }
+    // As SDL walks them: one after another, each padded to an even length.
+    while (at + kHeaderBytes <= file.size()) {
         const std::uint64_t length = lengthAt(at + 4);
         const std::uint64_t left = file.size() - at - kHeaderBytes;
         if (length >= left) {

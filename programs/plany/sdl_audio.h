@@ -47,7 +47,7 @@ private:
     std::uint32_t length_ = 0;
 };
 
-// Makes every chunk of a RIFF file (RIFF/WAVE) claim no more bytes than
+// Makes every chunk of a WAV file (RIFF/WAVE, or WAVE alone) claim no more bytes than
 // follow its header, the last one cut to the end of the file: SDL allocates
 // what a chunk claims before it reads it, 4 GB for a file of a few bytes.
 // Bytes that are not a RIFF file are left as they are.

@@ -74,6 +74,10 @@ SdlLibrary::SdlLibrary() {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    // The window's class, which the desktop entry names for docks to match,
+    // whatever the binary is called; SDL would take the binary's name.
+    setenv("SDL_VIDEO_X11_WMCLASS", TAVLO_WINDOW_CLASS, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVLO_WINDOW_CLASS, 0);
     // No timer subsystem yet: SDL starts its timer thread with the first
     // timer (the first pause), not before the title is shown.
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
