@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace plany {
@@ -26,37 +27,76 @@ SdlAudio::SdlAudio() {
 
 SdlAudio::~SdlAudio() { SDL_Quit(); }
 
-void FitChunksToFile(std::span<std::uint8_t> file) {
-    constexpr std::size_t kHeaderBytes = 8;  // a chunk's tag and length
-    const auto lengthAt = [&file](std::size_t at) {
-        return static_cast<std::uint64_t>(file[at]) | static_cast<std::uint64_t>(file[at + 1]) << 8 |
-               static_cast<std::uint64_t>(file[at + 2]) << 16 | static_cast<std::uint64_t>(file[at + 3]) << 24;
-    };
-    const auto setLengthAt = [&file](std::size_t at, std::uint64_t length) {
-        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(length >> (8 * i));
-    };
+namespace {
+
+constexpr std::size_t kChunkHeaderBytes = 8;  // a chunk's tag and length
+
+std::uint32_t LittleEndianAt(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// Where the first chunk's header is, as SDL finds it: after "RIFF", its
+// length and "WAVE", or after "WAVE" alone, which SDL reads too; nothing
+// for bytes that are neither.
+std::optional<std::size_t> FirstChunk(std::span<const std::uint8_t> file) {
     const auto startsWith = [&file](const char* tag) {
         return file.size() >= 4 && std::memcmp(file.data(), tag, 4) == 0;
     };
-    // The chunks follow "RIFF", its length and "WAVE"; SDL also reads a
-    // file that starts at "WAVE".
-    std::size_t at = 0;
-    if (startsWith("RIFF")) {
-        at = 12;
-    } else if (startsWith("WAVE")) {
-        at = 4;
-    } else {
-        return;
-    }
-    // As SDL walks them: one after another, each padded to an even length.
-    while (at + kHeaderBytes <= file.size()) {
-        const std::uint64_t length = lengthAt(at + 4);
-        const std::uint64_t left = file.size() - at - kHeaderBytes;
-        if (length >= left) {
-            setLengthAt(at + 4, std::min(length, left));
+    if (startsWith("RIFF")) return 12;
+    if (startsWith("WAVE")) return 4;
+    return std::nullopt;
+}
+
+// The chunk after the one at `at`, as SDL walks them: each padded to an
+// even length.
+std::size_t NextChunk(std::span<const std::uint8_t> file, std::size_t at) {
+    const std::uint64_t length = LittleEndianAt(file, at + 4, 4);
+    return static_cast<std::size_t>(at + kChunkHeaderBytes + length + (length & 1));
+}
+
+// The format tags whose frames are whole samples, one for each channel.
+bool HoldsWholeSamples(std::uint32_t tag) {
+    constexpr std::uint32_t kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7;
+    return tag == kPcm || tag == kFloat || tag == kALaw || tag == kMuLaw;
+}
+
+}  // namespace
+
+void FitChunksToFile(std::span<std::uint8_t> file) {
+    for (auto at = FirstChunk(file).value_or(file.size()); at + kChunkHeaderBytes <= file.size();
+         at = NextChunk(file, at)) {
+        const std::uint64_t left = file.size() - at - kChunkHeaderBytes;
+        if (LittleEndianAt(file, at + 4, 4) >= left) {
+            for (int i = 0; i < 4; ++i) file[at + 4 + i] = static_cast<std::uint8_t>(left >> (8 * i));
             return;
         }
-        at += kHeaderBytes + static_cast<std::size_t>(length + (length & 1));
+    }
+}
+
+void CheckFrameSize(std::span<const std::uint8_t> file) {
+    constexpr std::uint32_t kExtensible = 0xFFFE;
+    for (auto at = FirstChunk(file).value_or(file.size()); at + kChunkHeaderBytes <= file.size();
+         at = NextChunk(file, at)) {
+        if (std::memcmp(file.data() + at, "fmt ", 4) != 0) continue;
+        const std::size_t body = at + kChunkHeaderBytes;
+        const std::uint32_t length = LittleEndianAt(file, at + 4, 4);
+        if (length < 16) return;  // SDL refuses it
+        std::uint32_t tag = LittleEndianAt(file, body, 2);
+        // The extensible layout names its format in the first two bytes of
+        // the GUID after the 24 bytes of its own.
+        if (tag == kExtensible && length >= 40) tag = LittleEndianAt(file, body + 24, 2);
+        if (!HoldsWholeSamples(tag)) return;
+        const std::uint32_t channels = LittleEndianAt(file, body + 2, 2);
+        const std::uint32_t frameBytes = LittleEndianAt(file, body + 12, 2);
+        const std::uint32_t bits = LittleEndianAt(file, body + 14, 2);
+        if (frameBytes != channels * ((bits + 7) / 8)) {
+            throw PlayError("not a WAV file that can be played (frames of " + std::to_string(frameBytes) +
+                            " bytes for " + std::to_string(channels) + " channels of " + std::to_string(bits) +
+                            " bits)");
+        }
+        return;
     }
 }
 
@@ -68,6 +108,7 @@ WavSound::WavSound(std::vector<std::uint8_t> fileBytes) {
         throw PlayError("file too large");
     }
     FitChunksToFile(fileBytes);
+    CheckFrameSize(fileBytes);
     SDL_RWops* stream = SDL_RWFromConstMem(fileBytes.data(), static_cast<int>(fileBytes.size()));
     if (stream == nullptr) {
         throw PlayError("cannot read (" + SdlError() + ")");

@@ -53,6 +53,12 @@ private:
 // Bytes that are not a RIFF file are left as they are.
 void FitChunksToFile(std::span<std::uint8_t> file);
 
+// Throws PlayError when the first format chunk is of whole samples (PCM,
+// float, A-law, mu-law) but its frame size (block align) is not one sample
+// for each channel: SDL would take as many frames as the size divides the
+// data into, and play memory that the file never filled.
+void CheckFrameSize(std::span<const std::uint8_t> file);
+
 // An opened output device fed through SDL's audio queue. It opens paused.
 class AudioDevice {
 public:
