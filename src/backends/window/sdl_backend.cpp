@@ -114,11 +114,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video), options.sound);
+    return std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
-    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound, const std::optional<std::string>& commandPath)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound), commandEnvironment_(commandPath) {
     SDL_StartTextInput();
 }
 
@@ -182,7 +182,7 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
     if (!sound_) return kSoundOff;
-    ChildProcess child(command, wakeEvent_);
+    ChildProcess child(command, wakeEvent_, commandEnvironment_);
     if (!child.started()) return -1;
     waitForWake();
     return child.status();
