@@ -324,14 +324,21 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
             game.type(keys);
             ASSERT_TRUE(game.waitUntilWaiting(kScreenTimeout)) << game.errors();
         }
+        // The game sleeps while the sound plays too: what shows that it has
+        // played is the device's file, and the player's end.
         const auto buzz = testing::ReadWavFile("/usr/share/games/tavlo-penka/error.wav").data;
-        const auto played = testing::ReadBytes(runs / "played.raw");
-        EXPECT_NE(std::search(played.begin(), played.end(), buzz.begin(), buzz.end()), played.end())
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                // Nothing until the player opens the device.
+                const auto played =
+                    fs::exists(runs / "played.raw") ? testing::ReadBytes(runs / "played.raw") : std::vector<uint8_t>{};
+                return std::search(played.begin(), played.end(), buzz.begin(), buzz.end()) != played.end();
+            },
+            kScreenTimeout))
             << "the installed player did not play the buzz; " << game.errors();
+        EXPECT_TRUE(testing::WaitUntil([&] { return !game.runsACommand(); }, kScreenTimeout));
         EXPECT_EQ(game.soundsPlayed(), std::vector<std::string>{}) << "a plany on the PATH ran";
-        game.type(" ");
-        ASSERT_TRUE(game.waitUntilWaiting(kScreenTimeout)) << game.errors();
-        game.type(" \n");
+        game.requestClose();
         EXPECT_EQ(game.waitForExit(kExitTimeout), kExitAfterQuit);
     }
 

@@ -100,14 +100,23 @@ TEST_F(Launcher, PlaysItsSoundsWithThePlayerBesideItWhereverItIsStartedFrom) {
             ASSERT_TRUE(game.waitUntilWaiting(kLimit)) << game.errors();
             game.type(keys);
         }
-        ASSERT_TRUE(game.waitUntilWaiting(kLimit)) << game.errors();
-        const std::vector<std::uint8_t> played = testing::ReadBytes(run / "played.raw");
-        EXPECT_NE(std::search(played.begin(), played.end(), buzz.data.begin(), buzz.data.end()), played.end())
+        // The game sleeps while the sound plays too: what shows that it has
+        // played is the device's file, and the player's end.
+        // Nothing until the player opens the device.
+        const auto played = [&run] {
+            return fs::exists(run / "played.raw") ? testing::ReadBytes(run / "played.raw")
+                                                  : std::vector<std::uint8_t>{};
+        };
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                const auto bytes = played();
+                return std::search(bytes.begin(), bytes.end(), buzz.data.begin(), buzz.data.end()) != bytes.end();
+            },
+            kLimit))
             << "the buzz did not reach the device; " << game.errors();
+        EXPECT_TRUE(testing::WaitUntil([&] { return !game.runsACommand(); }, kLimit));
         EXPECT_EQ(game.soundsPlayed(), std::vector<std::string>{}) << "the PATH's plany ran";
-        game.type(" ");
-        ASSERT_TRUE(game.waitUntilWaiting(kLimit)) << game.errors();
-        game.type(" \n");
+        game.requestClose();
         EXPECT_EQ(game.waitForExit(kLimit), kUserEnded) << game.errors();
     }
 }
