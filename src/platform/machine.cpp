@@ -11,6 +11,10 @@
 namespace tavlo {
 namespace {
 
+// The program names the fonts as settextstyle takes them; the drawing knows
+// them by what they are.
+static_assert(DEFAULT_FONT == kBitmapFont && SMALL_FONT == kStrokeFont);
+
 Machine* activeMachine = nullptr;
 
 Buffer AllocateFromHeap(size_t size) {
@@ -46,9 +50,9 @@ void Machine::trace(Build build) {
 void Machine::initgraph() {
     screen_.enterGraphicsMode();
     console_.reset();
-    color_ = 15;
-    font_ = 0;
-    direction_ = 0;
+    color_ = WHITE;
+    font_ = DEFAULT_FONT;
+    direction_ = HORIZ_DIR;
     size_ = 1;
     trace([] { return JsonLine("initgraph"); });
 }

@@ -197,7 +197,7 @@ TEST(Keyboard, GetchReturnsEveryCodeAsTyped) {
     for (int code = 0; code < 256; ++code) keys += static_cast<char>(code);
     MachineFixture fixture(keys);
     for (int code = 0; code < 256; ++code) ASSERT_EQ(getch(), code);
-    EXPECT_EQ(testing::ExitCodeOf([] { getch(); }), testing::ScriptedBackend::kOutOfKeys);
+    EXPECT_EQ(testing::ExitCodeOf([] { getch(); }), kOutOfKeysStatus);
 }
 
 }  // namespace
