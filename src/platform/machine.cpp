@@ -168,11 +168,13 @@ std::string Machine::readline(size_t maxLength) {
     return line;
 }
 
-Console::NumberReading Machine::readnumber(NumberForm form) {
+Console::NumberReading Machine::readnumber() {
     const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Number, view());
-    auto reading = console_.readNumber([this] { return nextKey(); }, form);
+    auto reading = console_.readNumber([this] { return nextKey(); });
     backend_.endWait();
+    // The amount's reading, recorded as "readnumber" as every recorded run
+    // has it.
     trace([&] { return JsonLine("readnumber").text("text", reading.consumed).number("value", reading.value); });
     return reading;
 }

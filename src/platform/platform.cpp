@@ -65,15 +65,8 @@ void readline(char* buffer, int16_t size) {
     std::memcpy(buffer, line.c_str(), line.size() + 1);
 }
 
-int16_t readnumber(float* value) {
-    const auto reading = CurrentMachine().readnumber();
-    if (!reading.value) return 0;
-    *value = *reading.value;
-    return 1;
-}
-
 int16_t readamount(float* value, bool* dollarSign) {
-    const auto reading = CurrentMachine().readnumber(NumberForm::Money);
+    const auto reading = CurrentMachine().readnumber();
     if (!reading.value) return 0;
     *value = *reading.value;
     *dollarSign = reading.dollarSign;

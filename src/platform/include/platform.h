@@ -82,15 +82,14 @@ int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // terminated, in buffer. Keys that would store more than size - 1 characters
 // are refused.
 void readline(char* buffer, int16_t size);
-// Reads a decimal number as "%f" does: white space and line ends first, then
-// an optional sign, digits with an optional point and fraction, an optional
-// exponent. Returns 1 and stores the number, or 0 and leaves value alone.
-int16_t readnumber(float* value);
-// Reads an amount of money as readnumber reads a number, except that one
-// dollar sign before the number (blanks may follow it) is passed over and
-// a comma followed by one or two digits is a decimal point: "$115.17",
-// "$ 115.17" and "30,42" are amounts. Returns 1 and stores the amount, and
-// whether a dollar sign came before it, or 0 and leaves both alone.
+// Reads an amount of money as "%f" reads a number: white space and line ends
+// first, then an optional sign, digits with an optional point and fraction,
+// an optional exponent; except that one dollar sign before the number
+// (blanks may follow it) is passed over and a comma followed by one or two
+// digits is a decimal point: "$115.17", "$ 115.17" and "30,42" are amounts.
+// What follows the amount on its line stays for the next reading. Returns 1
+// and stores the amount, and whether a dollar sign came before it, or 0 and
+// leaves both alone.
 int16_t readamount(float* value, bool* dollarSign);
 // Discards what is left of the typed line.
 void flushinput();

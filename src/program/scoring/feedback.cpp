@@ -54,6 +54,12 @@ void RightAnswer() {
     delay(kRightAnswerPause);
 }
 
+// The three wrong-answer screens draw the same two lines, the amount and the
+// score, in different orders: count cents the amount first, the other two
+// the score first. The lines do not overlap, so each screen ends the same
+// either way; the order is kept because it is how the game has always drawn
+// them, and the order of every drawing call is part of the recorded runs
+// (tests/e2e/golden).
 void WrongCents() {
     WrongAnswerBegins(DrawCentsPrompt);
     AmountStyle();
