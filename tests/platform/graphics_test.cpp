@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ega.h"
-#include "frame.h"
 #include "image_block.h"
 #include "platform.h"
 #include "scripted_backend.h"
@@ -216,14 +215,12 @@ TEST(SetAllPalette, SetsTheCountedEntriesAndSkipsNegativeOnes) {
 TEST(SetAllPalette, RecoloursWhatIsAlreadyOnTheScreen) {
     MachineFixture fixture;
     putimage(0, 0, SolidBlock(8, 8, 4), COPY_PUT);
-    std::vector<uint32_t> before;
-    ComposeFrame(fixture.machine.view(), before);
-    EXPECT_EQ(before[0], 0xAA0000U);  // entry 4 is red by default
+    const Screen& screen = fixture.machine.screen();
+    const auto shown = [&](int x, int y) { return EgaToRgb(screen.palette()[screen.pixel(x, y)]); };
+    EXPECT_EQ(shown(0, 0), 0xAA0000U);  // entry 4 is red by default
     setallpalette(Record(5, {-1, -1, -1, -1, 63}));
-    std::vector<uint32_t> after;
-    ComposeFrame(fixture.machine.view(), after);
-    EXPECT_EQ(after[0], 0xFFFFFFU);
-    EXPECT_EQ(after[8], 0x000000U);  // entry 0 kept
+    EXPECT_EQ(shown(0, 0), 0xFFFFFFU);
+    EXPECT_EQ(shown(8, 0), 0x000000U);  // entry 0 kept
 }
 
 TEST(EgaColours, MapRgbBitsToStrongAndWeakChannels) {
