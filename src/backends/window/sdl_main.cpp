@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int kNoDisplay = 2;
-constexpr int kNoDataFolder = 2;
-constexpr int kUsageError = 2;
-
 constexpr const char* kUsage =
     "usage: tavlo-penka [--fullscreen] [--no-sound]\n"
     "       tavlo-penka --help | --version\n";
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
     auto options = ParseOptions(argc, argv);
     if (!options) {
         std::cerr << kUsage;
-        return kUsageError;
+        return tavlo::kFaultStatus;
     }
     if (const auto install = tavlo::FindInstall(TAVLO_DATA_FROM_BINARY)) {
         std::error_code error;
@@ -84,7 +80,7 @@ int main(int argc, char** argv) {
         if (error) {
             std::cerr << "tavlo-penka: cannot enter the data folder " << install->data.string() << ": "
                       << error.message() << '\n';
-            return kNoDataFolder;
+            return tavlo::kFaultStatus;
         }
         options->commandPath = install->programs.string();
     }
@@ -95,7 +91,7 @@ int main(int argc, char** argv) {
         auto backend = sdl.ok() ? tavlo::SdlBackend::Open(error, *options) : nullptr;
         if (!backend) {
             std::cerr << "tavlo-penka: " << error << '\n';
-            return kNoDisplay;
+            return tavlo::kFaultStatus;
         }
         return tavlo::RunProgram(*backend, tavlo::ProgramEntry);
     });
