@@ -8,6 +8,7 @@
 #include "picture_file.h"
 #include "pictures/show_bgi.h"
 #include "scripted_backend.h"
+#include "temp_folder.h"
 
 namespace tavlo {
 namespace {
@@ -19,13 +20,6 @@ using testing::MachineFixture;
 // Picture files written for one test, in a folder of their own.
 class PictureFiles {
 public:
-    PictureFiles() : folder_(fs::temp_directory_path() / ("show-bgi-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder_);
-    }
-    ~PictureFiles() { fs::remove_all(folder_); }
-    PictureFiles(const PictureFiles&) = delete;
-    PictureFiles& operator=(const PictureFiles&) = delete;
-
     // Writes the bytes as a file and returns its path, kept for picFile.
     const char* write(const std::string& name, const std::vector<uint8_t>& bytes) {
         paths_.push_back((folder_ / name).string());
@@ -39,7 +33,7 @@ public:
     }
 
 private:
-    fs::path folder_;
+    testing::TempFolder folder_;
     std::vector<std::string> paths_;
 };
 
@@ -190,13 +184,18 @@ TEST_F(ShowBgiTest, EndsTheProgramOnAPictureThatCannotBeDrawn) {
     }
 }
 
+// One line, on standard error and in the window's message box alike: the
+// fault, and that reinstalling the game puts an installed picture right.
 TEST_F(ShowBgiTest, EndsTheProgramOnAMissingPicture) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ExitCodeOf([&] { show(files.missing(), 0, 0); }), 2);
     const std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find("missing.bgi: the file cannot be opened: No such file or directory"), std::string::npos)
+    EXPECT_NE(message.find("missing.bgi: the file cannot be opened: No such file or directory; it is one of the "
+                           "game's installed pictures: reinstall the game to put it right"),
+              std::string::npos)
         << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1);  // one line
+    EXPECT_EQ(fixture.backend.faults, std::vector<std::string>{message.substr(0, message.size() - 1)});
 }
 
 TEST_F(ShowBgiTest, OutOfMemoryShowsTheTwoLinesOnTheTextScreenAndWaitsForAKey) {
