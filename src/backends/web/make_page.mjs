@@ -1,10 +1,11 @@
 // Writes the page around the browser build, at build time:
 //   node make_page.mjs site PAGE_FOLDER SITE_FOLDER FILE...
 // index.html, the manifest and the service worker in SITE_FOLDER, from their
-// templates in PAGE_FOLDER, for the FILEs of the site (already there): each
-// address carries the build's id (a digest of every file), the page the
-// length and SHA-256 of the game's script, WebAssembly and data, and the
-// service worker the list of files it keeps.
+// templates in PAGE_FOLDER, for the FILEs of the site (already there): the
+// page's scripts written into the page, each address with the build's id (a
+// digest of every file and script), the page with the length and SHA-256 of
+// the game's script, WebAssembly and data, and the service worker with the
+// list of files it keeps.
 //   node make_page.mjs shell PAGE_FOLDER SHELL
 // The page for emscripten's one-file output: the page's scripts written
 // into it, no file beside it.
@@ -48,6 +49,9 @@ function writeSite(pageFolder, siteFolder, names) {
     }
     const templates = Object.fromEntries(kTemplates.map((name) => [name, readFileSync(join(pageFolder, name), "utf8")]));
     for (const name of kTemplates) whole.update(`${name} ${sha256(templates[name])}\n`);
+    for (const [, name] of templates["index.html"].matchAll(kScriptTag)) {
+        whole.update(`${name} ${sha256(readFileSync(join(pageFolder, name)))}\n`);
+    }
     const id = whole.digest("hex").slice(0, 16);
 
     const game = { id, files: Object.fromEntries(kGameFiles.map((name) => [name, files[name]])) };

@@ -192,8 +192,9 @@ test("a new build replaces the kept one on the next visit", async () => {
         await game.waitForKeyWait(page);
         const [first] = await untilKeptOffline(page);
 
-        // A new build: one page script changed, the page written again.
-        writeFileSync(join(site, "tavlo-texts.js"), readFileSync(join(site, "tavlo-texts.js"), "utf8") + "// again\n");
+        // A new build: one of its files changed, the page written again.
+        const icon = join(site, "tavlo-penka-32.png");
+        writeFileSync(icon, Buffer.concat([readFileSync(icon), Buffer.from("again")]));
         const names = JSON.parse(readFileSync(join(site, "tavlo-sw.js"), "utf8")
             .match(/const kFiles = (\[[^\]]*\]);/)[1]).slice(2).map((name) => name.replace(/\?v=.*/, ""));
         const written = spawnSync(process.execPath, [kMakePage, "site", kPageFolder, site, ...names], { encoding: "utf8" });
