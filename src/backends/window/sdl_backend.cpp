@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fault_box.h"
 #include "sdl_command.h"
 
 namespace tavlo {
@@ -74,6 +75,10 @@ SdlLibrary::SdlLibrary() {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    // The window's class, which the desktop entry names for docks to match,
+    // whatever the binary is called; SDL would take the binary's name.
+    setenv("SDL_VIDEO_X11_WMCLASS", TAVLO_WINDOW_CLASS, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVLO_WINDOW_CLASS, 0);
     // No timer subsystem yet: SDL starts its timer thread with the first
     // timer (the first pause), not before the title is shown.
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -110,11 +115,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video), options.sound);
+    return std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
-    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound, const std::optional<std::string>& commandPath)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound), commandEnvironment_(commandPath) {
     SDL_StartTextInput();
 }
 
@@ -138,7 +143,7 @@ void SdlBackend::beginWait(WaitKind kind, const View& view) {
 void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
+    if (event.type == SDL_QUIT) throw ProgramExit{kQuitStatus};
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();
@@ -149,7 +154,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 
 SDL_Event SdlBackend::waitEvent() {
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kWindowClosed};
+    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kQuitStatus};
     return event;
 }
 
@@ -178,7 +183,7 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
     if (!sound_) return kSoundOff;
-    ChildProcess child(command, wakeEvent_);
+    ChildProcess child(command, wakeEvent_, commandEnvironment_);
     if (!child.started()) return -1;
     waitForWake();
     return child.status();
@@ -189,7 +194,7 @@ int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
 // The program ends after this: whoever started it from a menu sees no
 // standard error, so the line waits in a box until it is dismissed.
 void SdlBackend::showFault(std::string_view line) {
-    const std::string text(line);
+    const std::string text = FaultBoxText(line);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kFaultTitle, text.c_str(), video_->window());
 }
 

@@ -2,9 +2,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend.h"
+#include "sdl_command.h"
 #include "sdl_input.h"
 #include "sdl_video.h"
 
@@ -31,13 +33,16 @@ private:
 struct WindowOptions {
     bool fullscreen = false;
     bool sound = true;
+    // The PATH the game's commands (its sound player) run with: an install's
+    // own folder alone, so that no plany of another folder runs. Unset, they
+    // get the game's own PATH.
+    std::optional<std::string> commandPath;
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
 // window as it needs; closing the window ends the program with code 1.
 class SdlBackend : public Backend {
 public:
-    static constexpr int kWindowClosed = 1;
     // What a command gets when sound is off: the shell's status for a
     // command it cannot find, as when the sound player is missing.
     static constexpr int kSoundOff = 127;
@@ -46,7 +51,8 @@ public:
     static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
     // With sound off, commands are answered with kSoundOff and not run.
-    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true,
+                        const std::optional<std::string>& commandPath = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -72,6 +78,7 @@ private:
     bool shown_ = false;
     uint32_t wakeEvent_;
     bool sound_;
+    CommandEnvironment commandEnvironment_;
 };
 
 }  // namespace tavlo
