@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -43,11 +44,12 @@ void TerminateOnHangUp() {
 }
 
 // A timer that pushes an event of the given type once, and is removed when
-// this goes.
+// this goes. SDL_RemoveTimer does not wait for a call already under way, so
+// the call is given the event's type itself, not this.
 class WakeTimer {
 public:
-    WakeTimer(uint32_t milliseconds, uint32_t eventType) : eventType_(eventType) {
-        id_ = SDL_AddTimer(milliseconds, &WakeTimer::Fire, this);
+    WakeTimer(uint32_t milliseconds, uint32_t eventType) {
+        id_ = SDL_AddTimer(milliseconds, &WakeTimer::Fire, reinterpret_cast<void*>(uintptr_t{eventType}));
     }
     ~WakeTimer() { SDL_RemoveTimer(id_); }
     WakeTimer(const WakeTimer&) = delete;
@@ -55,14 +57,13 @@ public:
     bool started() const { return id_ != 0; }
 
 private:
-    static uint32_t Fire(uint32_t /*interval*/, void* timer) {
+    static uint32_t Fire(uint32_t /*interval*/, void* eventType) {
         SDL_Event event{};
-        event.type = static_cast<WakeTimer*>(timer)->eventType_;
+        event.type = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(eventType));
         SDL_PushEvent(&event);
         return 0;
     }
 
-    uint32_t eventType_;
     SDL_TimerID id_ = 0;
 };
 
@@ -115,6 +116,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
 
 SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
     : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
+    // X's own events, to learn of the window's destruction, of which SDL
+    // says nothing.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
 }
 
@@ -138,7 +142,8 @@ void SdlBackend::beginWait(WaitKind kind, const View& view) {
 void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
+    if (const auto fault = XErrorCatcher::takeFault()) throw std::runtime_error(*fault);
+    if (event.type == SDL_QUIT || TellsWindowIsGone(event, video_->window())) throw ProgramExit{kWindowClosed};
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend.h"
+#include "sdl_desktop.h"
 #include "sdl_input.h"
 #include "sdl_video.h"
 
@@ -14,7 +15,7 @@ namespace tavlo {
 // said last.
 std::string NoDisplayMessage();
 
-// SDL itself, for as long as it lives.
+// SDL itself, for as long as it lives, and the X errors it meets.
 class SdlLibrary {
 public:
     SdlLibrary();
@@ -24,6 +25,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    XErrorCatcher errors_;
     bool ok_;
 };
 
@@ -34,7 +36,8 @@ struct WindowOptions {
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
-// window as it needs; closing the window ends the program with code 1.
+// window as it needs; closing the window, or another program destroying
+// it, ends the program with code 1.
 class SdlBackend : public Backend {
 public:
     static constexpr int kWindowClosed = 1;
