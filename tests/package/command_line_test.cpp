@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::GameInWindow;
 using testing::HeadlessRun;
-using window_test::GameInWindow;
 
 constexpr int kUsageError = 2;
 constexpr int kExitAfterQuit = 1;
@@ -129,16 +130,15 @@ protected:
     }
 
     std::unique_ptr<GameInWindow> start(const std::vector<std::string>& arguments,
-                                        const std::vector<std::string>& environment = {}) {
-        GameInWindow::Launch launch;
-        launch.argv = {TAVLO_GAME};
-        launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
-        launch.workingDir = TAVLO_DATA_DIR;
-        launch.environment = environment;
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText, launch);
+                                        const std::map<std::string, std::string>& environment = {}) {
+        testing::GameSetup setup;
+        setup.display = xvfb_->display();
+        setup.folder = folder_;
+        setup.arguments = arguments;
+        setup.startTime = kStartTimeText;
+        setup.environment = environment;
+        return std::make_unique<GameInWindow>(setup);
     }
-
-    std::string gameOutput() const { return testing::ReadTextFile(folder_ / "game-output"); }
 
     fs::path folder_;
     std::unique_ptr<testing::XvfbServer> xvfb_;
@@ -147,7 +147,7 @@ protected:
 struct SoundCase {
     std::string label;
     std::vector<std::string> arguments;
-    std::vector<std::string> environment;
+    std::map<std::string, std::string> environment;
     std::vector<std::string> sounds;  // what the stand-in player logs
 };
 
@@ -168,13 +168,14 @@ TEST_F(GameWindow, PlaysNoSoundWhenAskedAndGoesOnExactlyAsWithSound) {
     const std::vector<SoundCase> cases = {
         {"with sound", {}, {}, {"error.wav 0"}},
         {"--no-sound", {"--no-sound"}, {}, {}},
-        {"TAVLO_PENKA_SOUND=off", {}, {"TAVLO_PENKA_SOUND=off"}, {}},
-        {"TAVLO_PENKA_SOUND=on", {}, {"TAVLO_PENKA_SOUND=on"}, {"error.wav 0"}},
+        {"TAVLO_PENKA_SOUND=off", {}, {{"TAVLO_PENKA_SOUND", "off"}}, {}},
+        {"TAVLO_PENKA_SOUND=on", {}, {{"TAVLO_PENKA_SOUND", "on"}}, {"error.wav 0"}},
         {"--fullscreen --no-sound", {"--fullscreen", "--no-sound"}, {}, {}},
     };
     for (const auto& soundCase : cases) {
         fs::remove(folder_ / "sounds");
         fs::remove(folder_ / "game-output");
+        fs::remove(folder_ / "game-errors");
         startDisplay();
         auto game = start(soundCase.arguments, soundCase.environment);
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -185,7 +186,8 @@ TEST_F(GameWindow, PlaysNoSoundWhenAskedAndGoesOnExactlyAsWithSound) {
         EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit) << soundCase.label;
         EXPECT_EQ(game->soundsPlayed(), soundCase.sounds) << soundCase.label;
         if (Quiet(soundCase)) {
-            EXPECT_EQ(gameOutput(), "") << soundCase.label << ": nothing on standard output or error";
+            EXPECT_EQ(game->output() + game->errors(), "")
+                << soundCase.label << ": nothing on standard output or error";
         }
     }
 }

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "fake_player.h"
 #include "game_in_window.h"
 #include "headless_run.h"
 #include "missing_tool.h"
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::GameInWindow;
 using testing::HeadlessRun;
 using testing::RgbImage;
 
@@ -100,8 +103,14 @@ protected:
     // The questions' coins and notes come from the calendar: a game whose
     // questions are compared needs it fixed. The title and the menu do not.
     enum class Clock { Fixed, AsItIs };
-    std::unique_ptr<GameInWindow> startGame(Clock clock) {
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, clock == Clock::Fixed ? kStartTimeText : "");
+    // With the environment's variables over the game's own (see GameSetup).
+    std::unique_ptr<GameInWindow> startGame(Clock clock, const std::map<std::string, std::string>& environment = {}) {
+        testing::GameSetup setup;
+        setup.display = xvfb_->display();
+        setup.folder = folder_;
+        if (clock == Clock::Fixed) setup.startTime = kStartTimeText;
+        setup.environment = environment;
+        return std::make_unique<GameInWindow>(setup);
     }
 
     fs::path folder_;
@@ -223,6 +232,40 @@ TEST_F(Window, KeysPressedDuringTheFeedbackOrHeldDownDoNotAnswerTheNextQuestion)
     EXPECT_EQ(game->soundsPlayed(), (std::vector<std::string>{"pianorol.wav 0", "error.wav 0", "pianorol.wav 0"}));
 
     game->type(" \n");
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// The correction shows once the wrong answer's sound has played; a key
+// pressed while the sound plays is dropped, so the correction stays until a
+// key comes after it.
+TEST_F(Window, AKeyPressedWhileTheSoundPlaysDoesNotDismissTheCorrection) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 1);
+    ASSERT_EQ(amounts.size(), 1U);
+    const std::string wrong1 = std::to_string(amounts[0] + 1);
+    const HeadlessRun expected = headless("x1" + wrong1 + "\n");
+    enum Shot { kTitle, kMenu, kQuestion1, kWrong1 };
+    ASSERT_EQ(expected.shots.size(), kWrong1 + 1U);
+
+    // A sound that lasts 2 s, long enough to press keys in.
+    const testing::FakePlayer player(2);
+    auto game = startGame(Clock::Fixed, {{"PATH", player.path()}});
+    const auto expectShows = [&](Shot shot, const std::string& label) {
+        const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    };
+    ASSERT_TRUE(expectShows(kTitle, "title"));
+    game->type("x");
+    ASSERT_TRUE(expectShows(kMenu, "menu"));
+    game->type("1");
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1"));
+    game->type(wrong1 + "\n");
+    ASSERT_TRUE(game->pressDuringSound({"Return"}, kScreenTimeout)) << "the keys did not come during the sound";
+    EXPECT_EQ(player.arguments(), "error.wav");
+    ASSERT_TRUE(expectShows(kWrong1, "question-1-wrong"));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(expectShows(kWrong1, "question-1-correction-stays"));
+    game->terminate();
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
 }
 
