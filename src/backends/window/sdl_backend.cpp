@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sdl_command.h"
+#include "sound_length.h"
 
 namespace tavlo {
 namespace {
@@ -172,6 +173,10 @@ uint8_t SdlBackend::nextKey(const View& view) {
 
 void SdlBackend::delay(uint16_t milliseconds, const View& view) {
     video_->present(view);
+    wait(milliseconds);
+}
+
+void SdlBackend::wait(uint32_t milliseconds) {
     WakeTimer timer(milliseconds, wakeEvent_);
     if (!timer.started()) {
         SDL_Delay(milliseconds);
@@ -180,13 +185,28 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
     waitForWake();
 }
 
+// A sound that is not played (sound off, no sound device, a player that
+// fails or is missing) takes as long as it would have played: the keys
+// pressed meanwhile are dropped as during a sound, and an Enter typed twice
+// at an answer does not skip the correction that follows it.
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
-    if (!sound_) return kSoundOff;
-    ChildProcess child(command, wakeEvent_);
-    if (!child.started()) return -1;
-    waitForWake();
-    return child.status();
+    const uint32_t start = SDL_GetTicks();
+    int status = kSoundOff;
+    if (sound_) {
+        ChildProcess child(command, wakeEvent_);
+        status = -1;
+        if (child.started()) {
+            waitForWake();
+            status = child.status();
+        }
+    }
+    if (status != 0) {
+        const auto length = static_cast<uint32_t>(SoundLengthOf(command).count());
+        const uint32_t taken = SDL_GetTicks() - start;
+        if (taken < length) wait(length - taken);
+    }
+    return status;
 }
 
 int64_t SdlBackend::calendarTime() { return std::time(nullptr); }

@@ -48,7 +48,8 @@ public:
     // Opens the window; on failure, nothing and the reason in error.
     static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
-    // With sound off, commands are answered with kSoundOff and not run.
+    // With sound off, commands are answered with kSoundOff and not run; the
+    // sound they would play is waited out all the same.
     explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -66,6 +67,8 @@ private:
     SDL_Event waitEvent();
     // Handles events until the timer or the command being waited for ends.
     void waitForWake();
+    // Handles events for that long, keys dropped.
+    void wait(uint32_t milliseconds);
     void handle(const SDL_Event& event);
 
     std::unique_ptr<SdlVideo> video_;
