@@ -1,6 +1,7 @@
 // The window backend's command runner, which plays the game's sounds: a
 // player that is missing or fails must not stop the game, and closing the
-// window while a sound plays must end the game and the player with it.
+// window while a sound plays must end the game and the player with it. And
+// its key waits, which drop the keys that came before them.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -189,6 +190,32 @@ TEST(SoundLength, OfAFileThatIsNotThereOrNotARegularFileIsZero) {
     EXPECT_EQ(SoundLengthOf("plany " + fifo).count(), 0);
     EXPECT_EQ(SoundLengthOf("plany " + (folder.path() / "missing.wav").string()).count(), 0);
     EXPECT_EQ(SoundLengthOf("plany " + folder.path().string()).count(), 0);
+}
+
+SDL_Event KeyDown(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    return event;
+}
+
+// A key still in SDL's queue as a wait for keys begins was pressed during
+// the drawing, a sound or a pause, not at this screen: it is let go before
+// the wait takes keys, and the first key read is the one pressed after.
+TEST_F(CommandRunner, AWaitForKeysDropsTheKeysQueuedBeforeIt) {
+    const Watchdog watchdog("a wait for keys");
+    SdlBackend& backend = *window_.backend();
+    for (const WaitKind kind : {WaitKind::Key, WaitKind::Line, WaitKind::Number}) {
+        SDL_Event early = KeyDown(SDLK_ESCAPE);
+        SDL_PushEvent(&early);
+        backend.beginWait(kind, View{screen_, std::nullopt});
+        SDL_Event pressed = KeyDown(SDLK_RETURN);
+        SDL_PushEvent(&pressed);
+        EXPECT_EQ(backend.nextKey(View{screen_, std::nullopt}), 13) << static_cast<int>(kind);
+        backend.endWait();
+    }
 }
 
 TEST_F(CommandRunner, AMissingPlayerComesBackWithTheShellsStatus) {

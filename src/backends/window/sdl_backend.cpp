@@ -133,7 +133,13 @@ SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
 void SdlBackend::beginWait(WaitKind kind, const View& view) {
     if (kind == WaitKind::Key || kind == WaitKind::Line || kind == WaitKind::Number) {
         keys_.endWait();
-        for (SDL_Event event; SDL_PollEvent(&event) != 0;) handle(event);
+        // Not SDL_PollEvent: that stops at the mark SDL_WaitEvent leaves at
+        // the end of what it had pumped, and the keys queued behind the mark
+        // would be kept.
+        SDL_PumpEvents();
+        for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
+            handle(event);
+        }
         video_->present(view);
         shown_ = true;
     }
