@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fault_box.h"
 #include "sdl_command.h"
 #include "sound_length.h"
 
@@ -150,7 +151,7 @@ void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
     if (const auto fault = XErrorCatcher::takeFault()) throw std::runtime_error(*fault);
-    if (event.type == SDL_QUIT || TellsWindowIsGone(event, video_->window())) throw ProgramExit{kWindowClosed};
+    if (event.type == SDL_QUIT || TellsWindowIsGone(event, video_->window())) throw ProgramExit{kQuitStatus};
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();
@@ -161,7 +162,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 
 SDL_Event SdlBackend::waitEvent() {
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kWindowClosed};
+    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kQuitStatus};
     return event;
 }
 
@@ -220,7 +221,7 @@ int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
 // The program ends after this: whoever started it from a menu sees no
 // standard error, so the line waits in a box until it is dismissed.
 void SdlBackend::showFault(std::string_view line) {
-    const std::string text(line);
+    const std::string text = FaultBoxText(line);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kFaultTitle, text.c_str(), video_->window());
 }
 
