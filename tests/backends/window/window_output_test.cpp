@@ -20,6 +20,7 @@
 
 #include "frame.h"
 #include "missing_tool.h"
+#include "scratch_home.h"
 #include "screen.h"
 #include "screen_in_window.h"
 #include "sdl_backend.h"
@@ -145,6 +146,8 @@ protected:
         return [screen](const RgbImage& window) { return testing::CompareWindowWithScreen(window, screen).none(); };
     }
 
+    // Mesa keeps its shader cache there, for SDL's renderer.
+    testing::ScratchHome home_;
     std::unique_ptr<testing::XvfbServer> xvfb_;
     std::unique_ptr<SdlLibrary> sdl_;
     std::unique_ptr<testing::XDisplay> x_;
