@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,53 @@ INSTANTIATE_TEST_SUITE_P(All, EveryCommand, ::testing::ValuesIn(Programs()), [](
     std::erase(name, '-');
     return name;
 });
+
+// The statuses and the signals that a part of a document names: a row of
+// README's table ("| 12 | ..."), or an entry of the manual's section
+// ("*12*" on a line of its own).
+struct EndingsNamed {
+    std::set<int> statuses;
+    std::set<std::string> signals;
+};
+
+EndingsNamed EndingsIn(const std::string& text, const std::regex& status) {
+    EndingsNamed named;
+    const std::regex signal("SIG[A-Z]+");
+    for (const std::string& line : testing::LinesOf(text)) {
+        std::smatch match;
+        if (std::regex_search(line, match, status)) named.statuses.insert(std::stoi(match[1]));
+        for (auto at = std::sregex_iterator(line.begin(), line.end(), signal); at != std::sregex_iterator(); ++at) {
+            named.signals.insert(at->str());
+        }
+    }
+    return named;
+}
+
+// The text from the heading to the next heading of the same level.
+std::string Section(const std::string& text, const std::string& heading, const std::string& nextHeading) {
+    const size_t start = text.find(heading);
+    if (start == std::string::npos) return "";
+    const size_t end = text.find(nextHeading, start + heading.size());
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The manual (man tavlo-penka) and README give the same table of endings,
+// and the manual names the teacher's own pictures folder as README does.
+TEST(Manual, NamesEveryExitStatusAndSignalThatTheReadmeDoes) {
+    const std::string readme = testing::ReadTextFile(fs::path(TAVLO_SOURCE_DIR) / "README.md");
+    const std::string manual = testing::ReadTextFile(TAVLO_GAME_MANUAL);
+    const EndingsNamed inReadme =
+        EndingsIn(Section(readme, "\n## Exit statuses", "\n## "), std::regex("^\\| (\\d+) \\|"));
+    const EndingsNamed inManual = EndingsIn(Section(manual, "\n# EXIT STATUS", "\n# "), std::regex("^\\*(\\d+)\\*$"));
+    ASSERT_FALSE(inReadme.statuses.empty()) << "README has no table of exit statuses";
+    EXPECT_EQ(inManual.statuses, inReadme.statuses);
+    EXPECT_EQ(inManual.signals, inReadme.signals);
+    EXPECT_TRUE(inReadme.signals.count("SIGHUP") == 1 && inReadme.statuses.count(70) == 1);
+    for (const char* folder : {"~/.local/share/tavlo-penka/pictures/", "$XDG_DATA_HOME/tavlo-penka/pictures/"}) {
+        EXPECT_NE(readme.find(folder), std::string::npos) << folder;
+        EXPECT_NE(Section(manual, "\n# FILES", "\n# ").find(folder), std::string::npos) << folder;
+    }
+}
 
 TEST(Game, AnswersAnyOtherArgumentWithItsUsageOnStandardErrorAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {

@@ -3,6 +3,7 @@
 // closed in each kind of wait.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -201,15 +202,20 @@ TEST_F(WindowGameTest, TheGameGoesOnWhenThePlayerOrItsSoundIsMissing) {
         const char* name;
         std::string path;
         const char* reported;  // in what the shell or the player wrote
+        bool fifo;             // error.wav is a FIFO that nothing writes to, else missing
     };
     const PlayerFault faults[] = {
-        {"no player on the PATH", kPathWithoutPlayer, "plany"},
-        {"no error.wav in the data folder", kPathWithThePlayer, "error.wav"},
+        {"no player on the PATH", kPathWithoutPlayer, "plany", false},
+        {"no error.wav in the data folder", kPathWithThePlayer, "error.wav", false},
+        {"error.wav is a FIFO", kPathWithThePlayer, "error.wav: is not a regular file (a FIFO)", true},
     };
     for (const PlayerFault& fault : faults) {
         SCOPED_TRACE(fault.name);
         const DataFolderCopy data;
         data.remove("error.wav");
+        if (fault.fifo) {
+            ASSERT_EQ(::mkfifo((data.path() / "error.wav").c_str(), 0600), 0);
+        }
         auto game = start(data.path(), fault.path);
         ASSERT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, {"Return"}}));
         // Once the failure is reported the player has ended, or is ending.

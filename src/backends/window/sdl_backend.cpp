@@ -77,6 +77,10 @@ SdlLibrary::SdlLibrary() {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    // The window's class, which the desktop entry names for docks to match,
+    // whatever the binary is called; SDL would take the binary's name.
+    setenv("SDL_VIDEO_X11_WMCLASS", TAVLO_WINDOW_CLASS, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVLO_WINDOW_CLASS, 0);
     // No timer subsystem yet: SDL starts its timer thread with the first
     // timer (the first pause), not before the title is shown.
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -113,11 +117,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video), options.sound);
+    return std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
-    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound, const std::optional<std::string>& commandPath)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound), commandEnvironment_(commandPath) {
     // X's own events, to learn of the window's destruction, of which SDL
     // says nothing.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -201,7 +205,7 @@ int SdlBackend::runCommand(const std::string& command, const View& view) {
     const uint32_t start = SDL_GetTicks();
     int status = kSoundOff;
     if (sound_) {
-        ChildProcess child(command, wakeEvent_);
+        ChildProcess child(command, wakeEvent_, commandEnvironment_);
         status = -1;
         if (child.started()) {
             waitForWake();

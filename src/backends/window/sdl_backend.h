@@ -2,9 +2,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend.h"
+#include "sdl_command.h"
 #include "sdl_desktop.h"
 #include "sdl_input.h"
 #include "sdl_video.h"
@@ -33,6 +35,10 @@ private:
 struct WindowOptions {
     bool fullscreen = false;
     bool sound = true;
+    // The PATH the game's commands (its sound player) run with: an install's
+    // own folder alone, so that no plany of another folder runs. Unset, they
+    // get the game's own PATH.
+    std::optional<std::string> commandPath;
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
@@ -49,7 +55,8 @@ public:
 
     // With sound off, commands are answered with kSoundOff and not run; the
     // sound they would play is waited out all the same.
-    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true,
+                        const std::optional<std::string>& commandPath = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -77,6 +84,7 @@ private:
     bool shown_ = false;
     uint32_t wakeEvent_;
     bool sound_;
+    CommandEnvironment commandEnvironment_;
 };
 
 }  // namespace tavlo

@@ -20,6 +20,8 @@
 #include "headless_run.h"
 #include "missing_tool.h"
 #include "picture_file.h"
+#include "temp_folder.h"
+#include "x_display.h"
 #include "xvfb_server.h"
 
 namespace tavlo::window_test {
@@ -384,6 +386,46 @@ TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
 
     game->type("4");
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// The value of KEY= in the desktop entry.
+std::string DesktopEntryValue(const fs::path& file, const std::string& key) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    }
+    return "";
+}
+
+// Docks match a window to its menu entry by the window's class: it must be
+// the one the desktop entry names, whatever the game's SDL would call it.
+TEST_F(Window, ItsClassIsTheOneTheDesktopEntryNames) {
+    const std::string entryClass = DesktopEntryValue(TAVLO_DESKTOP_ENTRY, "StartupWMClass");
+    EXPECT_EQ(entryClass, "tavlo-penka");
+    for (const char* name : {"", "renamed"}) {
+        SCOPED_TRACE(*name ? "SDL_VIDEO_X11_WMCLASS unset, binary copied as another name" : "as built");
+        std::unique_ptr<GameInWindow> game;
+        const testing::TempFolder copy;
+        if (*name) {
+            fs::copy_file(TAVLO_WINDOW_GAME, copy / name);
+            fs::permissions(copy / name, fs::perms::owner_exec, fs::perm_options::add);
+            testing::GameSetup setup;
+            setup.display = xvfb_->display();
+            setup.folder = folder_;
+            setup.command = {(copy / name).string()};
+            game = std::make_unique<GameInWindow>(setup);
+        } else {
+            game = startGame(Clock::AsItIs);
+        }
+        testing::XDisplay x(xvfb_->display());
+        const auto windowClass = x.classOf(game->windowId());
+        ASSERT_TRUE(windowClass.has_value()) << "the window has no WM_CLASS";
+        EXPECT_EQ(windowClass->name, entryClass);
+        EXPECT_EQ(windowClass->instance, entryClass);
+        game->type("x");
+        game->type("4");
+        EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+    }
 }
 
 TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWithCode1WhenClosed) {
