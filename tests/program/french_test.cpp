@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "flow/game_state.h"
+#include "picture_file.h"
+#include "pictures/show_bgi.h"
 #include "questions/answer_entry.h"
 #include "questions/denominations.h"
 #include "scoring/answer_check.h"
@@ -152,6 +159,43 @@ TEST(French, CountingAnswersWithTheirSignAfterAreRight) {
     EXPECT_EQ(ReadDollars("12 $"), 12);
     EXPECT_EQ(ReadDollars("12$"), 12);
     EXPECT_EQ(ReadWholeNumber("37 ¢"), 37);
+}
+
+// The lines a picture that cannot be shown leaves, with the program's own
+// words in French (the system's reason stays the system's).
+std::string PictureFault(const std::string& path, Buffer (*allocate)(size_t)) {
+    MachineFixture fixture = French("x");
+    if (allocate) fixture.machine.setAllocator(allocate);
+    picFile = path.c_str();
+    picX = 0;
+    picY = 0;
+    ::testing::internal::CaptureStderr();
+    ExitCodeOf(ShowBGI);
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(French, APictureFaultSaysWhatWentWrongInFrench) {
+    const std::string missing = "/nonexistent/quarter.bgi";
+    EXPECT_EQ(PictureFault(missing, nullptr),
+              "tavlo-penka: " + missing + ": impossible d'ouvrir le fichier : No such file or directory\n");
+}
+
+TEST(French, TheOutOfMemoryScreenHasItsTwoLinesEachWithinTheTextScreensWidth) {
+    const auto path = std::filesystem::temp_directory_path() / ("french-" + std::to_string(::getpid()) + ".bgi");
+    const picture::Picture solid{8, 8, std::vector<uint8_t>(64, 3), picture::kMoneyPalette};
+    const auto bytes = picture::EncodePicture(solid);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string shown = PictureFault(path.string(), [](size_t) { return Buffer(); });
+    std::filesystem::remove(path);
+    EXPECT_EQ(shown, "ShowBGI> Il n'y a plus assez de mémoire.\nShowBGI> Appuie sur une touche pour arrêter\n");
+    // Each line in characters, not bytes, within the 80 columns.
+    size_t column = 0;
+    for (const char c : shown) {
+        if (c == '\n') column = 0;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\n') ++column;
+        EXPECT_LE(column, 80U);
+    }
 }
 
 }  // namespace
