@@ -16,7 +16,7 @@ int main() {
     const int code = tavlo::GuardedMain([] {
         if (chdir("/data") != 0) {
             std::cerr << "tavlo-penka: the data folder is missing from the page\n";
-            return 2;
+            return tavlo::kFaultStatus;
         }
         tavlo::WebBackend backend;
         return tavlo::RunProgram(backend, tavlo::ProgramEntry);
