@@ -3,27 +3,33 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fonts/utf8.h"
+
 namespace tavlo {
 
+// Text is UTF-8, and so is the trace: a character past ASCII is written as
+// it is, a control code as its escape, and a byte that is not UTF-8 as the
+// replacement character, so that every line is well-formed JSON.
 std::string JsonQuoted(std::string_view text) {
     std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (size_t position = 0; position < text.size();) {
+        const size_t start = position;
+        const char32_t c = NextCharacter(text, position);
         if (c == '"' || c == '\\') {
             quoted += '\\';
-            quoted += c;
+            quoted += static_cast<char>(c);
         } else if (c == '\n') {
             quoted += "\\n";
         } else if (c == '\r') {
             quoted += "\\r";
         } else if (c == '\t') {
             quoted += "\\t";
-        } else if (byte < 0x20 || byte >= 0x7F) {
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == kReplacementCharacter) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             quoted += escape;
         } else {
-            quoted += c;
+            quoted += text.substr(start, position - start);
         }
     }
     return quoted + "\"";
