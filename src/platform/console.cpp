@@ -139,8 +139,8 @@ Console::NumberReading Console::readNumber(const KeySource& nextKey, NumberForm 
         echoedLength = pending_.size() - 1;
     }
     std::optional<ScannedAmount> number;
-    if (form == NumberForm::Money) {
-        number = ScanMoneyAmount(pending_);
+    if (form == NumberForm::Money || form == NumberForm::MoneySignAfter) {
+        number = ScanMoneyAmount(pending_, form == NumberForm::MoneySignAfter);
     } else if (const auto decimal = ScanDecimalNumber(pending_)) {
         number = ScannedAmount{decimal->length, decimal->value, false};
     }

@@ -32,7 +32,11 @@ ActiveMachine::ActiveMachine(Machine& machine) : previous_(activeMachine) { acti
 ActiveMachine::~ActiveMachine() { activeMachine = previous_; }
 Machine& CurrentMachine() { return *activeMachine; }
 
-Machine::Machine(Backend& backend) : backend_(backend), console_(screen_), allocator_(AllocateFromHeap) {
+Machine::Machine(Backend& backend)
+    : backend_(backend),
+      catalogue_(Catalogue::Find(backend.language()).value_or(Catalogue())),
+      console_(screen_),
+      allocator_(AllocateFromHeap) {
     // Until the graphics screen is opened the display is the text screen.
     screen_.enterTextMode();
     console_.reset();
@@ -84,7 +88,7 @@ void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
         return JsonLine("outtextxy")
             .number("x", x)
             .number("y", y)
-            .text("text", text)
+            .utf8Text("text", text)
             .number("color", color_)
             .number("font", font_)
             .number("size", size_);
@@ -92,6 +96,7 @@ void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
 }
 
 int16_t Machine::textheight() const { return static_cast<int16_t>(TextHeight(font_, size_)); }
+int16_t Machine::textwidth(const char* text) const { return static_cast<int16_t>(TextWidth(text, font_, size_)); }
 
 bool Machine::blockFits(int16_t x, int16_t y, std::span<const uint8_t> block, const BlockImage& size) const {
     if (screen_.mode() != Screen::Mode::Graphics || x < 0 || y < 0) return false;

@@ -6,8 +6,9 @@
 namespace tavlo {
 
 // How a number typed at the console may be written: as "%f" reads it, or
-// as an amount of money (ScanMoneyAmount).
-enum class NumberForm { Decimal, Money };
+// as an amount of money (ScanMoneyAmount), or as one in a language that
+// writes the dollar sign after the number ("5,70 $").
+enum class NumberForm { Decimal, Money, MoneySignAfter };
 
 struct ScannedNumber {
     size_t length = 0;  // characters that form the number
@@ -32,7 +33,9 @@ struct ScannedAmount {
 // may follow the sign), or digits with a decimal comma, which is one only
 // when one or two digits follow it and no other digit after them ("30,42",
 // "30,4"; in "1,234" the comma ends the number). Only one dollar sign is
-// passed over. Nothing when no number follows.
-std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text);
+// passed over. Nothing when no number follows. With signAfter, a dollar sign
+// right after the number, blanks between or not, is part of the amount too
+// ("5,70 $", "5,70$") and counts as its dollar sign.
+std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text, bool signAfter = false);
 
 }  // namespace tavlo

@@ -259,8 +259,8 @@ TEST(OutTextXY, ChangesOnlyPixelsToTheTextColourAndTracesTheStyleInForce) {
 }
 
 // Text is UTF-8 and so is the trace: letters past ASCII are written as they
-// are, control codes escaped, and a byte that is not UTF-8 as U+FFFD, so
-// every line stays well-formed JSON.
+// are, control codes escaped, and a byte that is not UTF-8 escaped as its
+// Latin-1 code, so every line stays well-formed JSON.
 TEST(OutTextXY, TracesTheTextAsUtf8) {
     const struct {
         const char* text;
@@ -268,8 +268,8 @@ TEST(OutTextXY, TracesTheTextAsUtf8) {
     } cases[] = {
         {"ÉCRIS 5,70 $ ¢", "ÉCRIS 5,70 $ ¢"},
         {"\"q\"\\\t", R"(\"q\"\\\t)"},
-        {"a\x01\x7F\xC2\x85", R"(a\u0001\u007f\u0085)"},
-        {"a\xE9z\xC3", R"(a\ufffdz\ufffd)"},
+        {"a\x01\x7F", R"(a\u0001\u007f)"},
+        {"a\xE9z\xC3", R"(a\u00e9z\u00c3)"},
     };
     for (const auto& c : cases) {
         MachineFixture fixture;

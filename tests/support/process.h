@@ -19,7 +19,9 @@ struct ProcessSetup {
     std::filesystem::path folder;  // where it runs; here when empty
     // The environment is this process's own without `unsetEnvironment` and
     // with `setEnvironment` over it; or, when not inherited, only
-    // `setEnvironment`.
+    // `setEnvironment`. The language variables (LANGUAGE, LC_ALL,
+    // LC_MESSAGES, LANG) are never inherited: a program speaks English
+    // unless `setEnvironment` chooses its language.
     bool inheritEnvironment = true;
     std::map<std::string, std::string> setEnvironment;
     std::vector<std::string> unsetEnvironment;

@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform.h"
 #include "sdl_command.h"
 
 namespace tavlo {
 namespace {
-
-constexpr const char* kFaultTitle = "Tavlo Penka cannot go on";
 
 // Drivers that show nothing: SDL falls back to them when there is no
 // display, and a game on them would wait for keys that can never come.
@@ -110,7 +109,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video), options.sound);
+    auto backend = std::make_unique<SdlBackend>(std::move(video), options.sound);
+    backend->setLanguage(options.language);
+    return backend;
 }
 
 SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
@@ -190,7 +191,8 @@ int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
 // standard error, so the line waits in a box until it is dismissed.
 void SdlBackend::showFault(std::string_view line) {
     const std::string text(line);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kFaultTitle, text.c_str(), video_->window());
+    // Shown while the program runs, so in the program's language.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, gettext("Tavlo Penka cannot go on"), text.c_str(), video_->window());
 }
 
 }  // namespace tavlo

@@ -31,6 +31,7 @@ private:
 struct WindowOptions {
     bool fullscreen = false;
     bool sound = true;
+    std::string language = "en";  // a code Catalogue::Find takes
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
@@ -57,6 +58,8 @@ public:
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
     int64_t calendarTime() override;
+    std::string_view language() const override { return language_; }
+    void setLanguage(std::string language) { language_ = std::move(language); }
     void showFault(std::string_view line) override;
 
 private:
@@ -72,6 +75,7 @@ private:
     bool shown_ = false;
     uint32_t wakeEvent_;
     bool sound_;
+    std::string language_ = "en";
 };
 
 }  // namespace tavlo

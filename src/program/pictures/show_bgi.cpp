@@ -28,8 +28,8 @@ uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (b
 
 [[noreturn]] void OutOfHeapSpace() {
     closegraph();
-    printf("ShowBGI> Out of heap space.\n");
-    printf("ShowBGI> Press any key to abort");
+    printf("%s", _("ShowBGI> Out of heap space.\n"));
+    printf("%s", _("ShowBGI> Press any key to abort"));
     getch();
     exit(kOutOfMemoryExit);
 }
@@ -39,10 +39,10 @@ uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (b
 void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t lastRow) {
     Buffer buffer = allocbuffer(length);
     if (!buffer) OutOfHeapSpace();
-    if (file.read(buffer.get(), length) != length) BadPicture(file, "the file is shorter than its picture needs");
+    if (file.read(buffer.get(), length) != length) BadPicture(file, _("the file is shorter than its picture needs"));
     if (Word(buffer.get()) != static_cast<uint16_t>(lastColumn) ||
         Word(buffer.get() + 2) != static_cast<uint16_t>(lastRow)) {
-        BadPicture(file, "a block's size disagrees with the header");
+        BadPicture(file, _("a block's size disagrees with the header"));
     }
     putimage(picX, picY, {buffer.get(), length}, COPY_PUT);
 }
@@ -51,22 +51,22 @@ void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t last
 
 void ShowBGI() {
     DataFile file;
-    if (!file.open(picFile)) BadPicture(file, (std::string("the file cannot be opened: ") + file.failure()).c_str());
+    if (!file.open(picFile)) BadPicture(file, (std::string(_("the file cannot be opened: ")) + file.failure()).c_str());
     PictureHeaderBytes headerBytes;
     if (file.read(headerBytes.data(), headerBytes.size()) != headerBytes.size())
-        BadPicture(file, "the file is shorter than its header");
+        BadPicture(file, _("the file is shorter than its header"));
     const PictureHeader header = DecodePictureHeader(headerBytes);
     const uint16_t blockLength = imagesize(0, 0, header.lastColumn, header.lastRow);
     setallpalette(header.palette);
-    if (header.lastColumn < 0 || header.lastRow < 0) BadPicture(file, "the header gives a negative size");
-    if (!file.seek(header.dataOffset)) BadPicture(file, "the file is shorter than its picture needs");
+    if (header.lastColumn < 0 || header.lastRow < 0) BadPicture(file, _("the header gives a negative size"));
+    if (!file.seek(header.dataOffset)) BadPicture(file, _("the file is shorter than its picture needs"));
     if (header.lastRow <= kLastSingleBlockRow) {
-        if (blockLength == kImageSizeTooLarge) BadPicture(file, "the picture needs a block of 65,536 bytes or more");
+        if (blockLength == kImageSizeTooLarge) BadPicture(file, _("the picture needs a block of 65,536 bytes or more"));
         DrawBlock(file, blockLength, header.lastColumn, header.lastRow);
     } else {
         const int16_t strip = static_cast<int16_t>((header.lastRow + 1) / kStripCount);
         const uint16_t stripLength = imagesize(0, 0, header.lastColumn, strip);
-        if (stripLength == kImageSizeTooLarge) BadPicture(file, "the picture needs strips of 65,536 bytes or more");
+        if (stripLength == kImageSizeTooLarge) BadPicture(file, _("the picture needs strips of 65,536 bytes or more"));
         // The strips go one below the other from where the picture starts.
         const int16_t top = picY;
         for (int k = 0; k < kStripCount; ++k) {
