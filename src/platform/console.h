@@ -30,7 +30,8 @@ public:
     void reset();
     // 1-based; a position off the grid is ignored.
     void gotoxy(int column, int row);
-    void write(char c);
+    // One byte of UTF-8 text.
+    void write(char byte);
     Cell cursor() const { return cursor_; }
     // The cursor to show: only while an answer is being typed.
     std::optional<Cell> visibleCursor() const;
@@ -55,7 +56,8 @@ private:
     bool takeKey(std::string& line, size_t maxLength, uint8_t key);
     void echo(char c, size_t position);
     void eraseEcho(size_t position);
-    void drawCell(int column, int row, char c);
+    void put(char32_t c);
+    void drawCell(int column, int row, char32_t c);
     void lineFeed();
 
     Screen& screen_;
@@ -66,6 +68,7 @@ private:
     Cell entryStart_;
     bool typing_ = false;
     std::string pending_;
+    std::string unfinished_;  // the first bytes of a character still being written
 };
 
 }  // namespace tavlo
