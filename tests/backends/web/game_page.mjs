@@ -29,7 +29,9 @@ export async function startServer(site = kSite) {
         lines.once("line", resolve);
         server.once("exit", (code) => reject(new Error(`the page server ended with status ${code}`)));
     });
-    return { address, stop: () => server.kill() };
+    // stop() resolves once the server has gone and its port is closed.
+    const exited = new Promise((resolve) => server.once("exit", resolve));
+    return { address, stop: () => { server.kill(); return exited; } };
 }
 
 export async function launchBrowser() {
@@ -57,7 +59,7 @@ export function useBrowser() {
 // Runs before the page's own scripts: records the canvas at every wait, the
 // Web Audio sources started and ended, the page's end, and every timer and
 // animation frame asked for.
-function observe() {
+export function observe() {
     const record = { waits: [], sounds: [], timers: 0, ended: null, console: [], taps: [], keys: [] };
     window.__tavlo = record;
     // The page's audio, kept apart from the record (which is read back as
