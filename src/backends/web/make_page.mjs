@@ -9,7 +9,7 @@
 // The page for emscripten's one-file output: the page's scripts written
 // into it, no file beside it.
 import { createHash } from "node:crypto";
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 
 const kGameFiles = ["tavlo-penka.js", "tavlo-penka.wasm", "tavlo-penka.data"];
@@ -30,12 +30,22 @@ const kGameScriptLine = /^<!-- the game's script: @TAVLO_GAME_SCRIPT@ -->\n/m;
 const kScriptTag = /<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>\n/g;
 // Written into the page itself, so that its loading line shows with the
 // page's first paint, not a round trip later.
-const kInlined = new Set(["tavlo-texts.js", "tavlo-loader.js"]);
+// The catalogues and the language's choice come first, so that the line is
+// in the page's language.
+const kInlined = new Set(["tavlo-catalogues.js", "tavlo-language.js", "tavlo-texts.js", "tavlo-loader.js"]);
+// Scripts the build writes (the catalogues from po/) are read from this
+// folder, the others from the page's.
+let generatedFolder = null;
+
+function scriptPath(pageFolder, name) {
+    const written = generatedFolder ? join(generatedFolder, name) : null;
+    return written && existsSync(written) ? written : join(pageFolder, name);
+}
 
 function inline(page, pageFolder, chosen) {
     return page.replace(kScriptTag, (tag, name) => {
         if (!chosen(name)) return tag;
-        const script = readFileSync(join(pageFolder, name), "utf8");
+        const script = readFileSync(scriptPath(pageFolder, name), "utf8");
         if (/<\/script/i.test(script)) throw new Error(`${name}: it cannot be written into the page as it is`);
         return `<script>\n${script}</script>\n`;
     });
@@ -82,12 +92,17 @@ function writeShell(pageFolder, shell) {
     writeFileSync(shell, page);
 }
 
-const [mode, pageFolder, target, ...names] = process.argv.slice(2);
+const argv = process.argv.slice(2);
+if (argv[0] === "--generated") {
+    generatedFolder = argv[1];
+    argv.splice(0, 2);
+}
+const [mode, pageFolder, target, ...names] = argv;
 if (mode === "site" && target && names.length > 0) {
     writeSite(pageFolder, target, names.map((name) => basename(name)));
 } else if (mode === "shell" && target) {
     writeShell(pageFolder, target);
 } else {
-    console.error("usage: node make_page.mjs site PAGE_FOLDER SITE_FOLDER FILE... | shell PAGE_FOLDER SHELL");
+    console.error("usage: node make_page.mjs [--generated FOLDER] site PAGE_FOLDER SITE_FOLDER FILE... | shell PAGE_FOLDER SHELL");
     process.exit(2);
 }

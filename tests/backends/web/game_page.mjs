@@ -187,8 +187,9 @@ export function keyCodes(text) {
     return [...text].map((c) => (c === "\n" ? 13 : c === "\b" ? 8 : c.charCodeAt(0)));
 }
 
-// The headless runner's shots of the same keys and time, as RGBA bytes.
-export function headlessShots(keys, time) {
+// The headless runner's shots of the same keys and time, as RGBA bytes, in
+// the language given (English by default, whatever the tests' environment).
+export function headlessShots(keys, time, language = "en") {
     const folder = mkdtempSync(join(tmpdir(), "tavlo-web-"));
     try {
         const keyFile = join(folder, "keys");
@@ -196,7 +197,7 @@ export function headlessShots(keys, time) {
         const shots = join(folder, "shots");
         spawnSync("mkdir", [shots]);
         const run = spawnSync(join(kBuild, "bin/tavlo-penka-headless"),
-                              ["--keys", keyFile, "--time", String(time), "--shots", shots],
+                              ["--keys", keyFile, "--time", String(time), "--shots", shots, "--lang", language],
                               { cwd: join(kBuild, "data"), encoding: "utf8" });
         const images = readdirSync(shots).sort().map((name) => {
             const png = pngjs.PNG.sync.read(readFileSync(join(shots, name)));
