@@ -162,6 +162,16 @@ TEST_F(WindowGameTest, APictureThatCannotBeDrawnIsShownInAMessageBoxAndOnStandar
     }
 }
 
+TEST_F(WindowGameTest, InFrenchTheMessageBoxAndItsLineAreFrench) {
+    const DataFolderCopy data;
+    data.remove("loonie.bgi");
+    WindowGame game(server_->display(), data.path(), kPathWithoutPlayer, {"--lang", "fr"});
+    ASSERT_TRUE(game.closeMessageBox(kStartLimit, "Tavlo Penka ne peut pas continuer"))
+        << game.errors() << " " << game.describeWindows();
+    EXPECT_EQ(game.waitForEnd(kEndLimit), kNoDisplayOrBadPicture);
+    EXPECT_NE(game.errors().find("loonie.bgi: impossible d'ouvrir le fichier : "), std::string::npos) << game.errors();
+}
+
 TEST_F(WindowGameTest, TheGameWaitsForItsMessageBoxToBeClosed) {
     const DataFolderCopy data;
     data.remove("loonie.bgi");

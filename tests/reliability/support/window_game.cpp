@@ -27,10 +27,12 @@ char ProcessState(pid_t pid) {
 
 }  // namespace
 
-WindowGame::WindowGame(const std::string& display, const std::filesystem::path& dataFolder, const std::string& path)
+WindowGame::WindowGame(const std::string& display, const std::filesystem::path& dataFolder, const std::string& path,
+                       const std::vector<std::string>& arguments)
     : display_(display), x_(display) {
     ProcessSetup setup;
     setup.arguments = {TAVLO_WINDOW_GAME};
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
     setup.folder = dataFolder;
     setup.setEnvironment = {{"DISPLAY", display}, {"PATH", path}, {"SDL_VIDEODRIVER", "x11"}};
     setup.unsetEnvironment = {"WAYLAND_DISPLAY"};
@@ -74,8 +76,8 @@ void WindowGame::requestClose() {
     if (window_) x_.requestClose(*window_);
 }
 
-bool WindowGame::closeMessageBox(std::chrono::milliseconds limit) {
-    const auto box = x_.waitForWindow("Tavlo Penka cannot go on", limit);
+bool WindowGame::closeMessageBox(std::chrono::milliseconds limit, const std::string& title) {
+    const auto box = x_.waitForWindow(title, limit);
     if (box) x_.requestClose(*box);
     return box.has_value();
 }

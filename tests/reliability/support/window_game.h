@@ -15,10 +15,11 @@ namespace tavlo::reliability {
 using testing::TempFolder;
 
 // The game in its window on a test display, started in a data folder with
-// the given PATH, its standard error kept.
+// the given PATH and the game's other arguments, its standard error kept.
 class WindowGame {
 public:
-    WindowGame(const std::string& display, const std::filesystem::path& dataFolder, const std::string& path);
+    WindowGame(const std::string& display, const std::filesystem::path& dataFolder, const std::string& path,
+               const std::vector<std::string>& arguments = {});
 
     pid_t pid() const { return game_->pid(); }
     // Whether its window appeared within the limit.
@@ -29,8 +30,9 @@ public:
     bool waitUntilWaiting(std::chrono::milliseconds limit);
     void requestClose();
     // Waits for the message box the game shows for a fault that ends it,
-    // and closes it as its window manager would; whether there was one.
-    bool closeMessageBox(std::chrono::milliseconds limit);
+    // and closes it as its window manager would; whether there was one
+    // with that title.
+    bool closeMessageBox(std::chrono::milliseconds limit, const std::string& title = "Tavlo Penka cannot go on");
     void terminate() const;
     void signal(int number) const;
     std::optional<int> waitForEnd(std::chrono::milliseconds limit) { return game_->waitForExit(limit); }
