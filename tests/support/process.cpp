@@ -48,6 +48,13 @@ bool Unsets(const ProcessSetup& setup, const std::string& name) {
            setup.unsetEnvironment.end();
 }
 
+// The variables a program's language is read from: the tests' own are
+// never passed on, so that a program a test starts speaks English wherever
+// the tests run, unless the test sets them.
+bool ChoosesLanguage(const std::string& name) {
+    return name == "LANGUAGE" || name == "LC_ALL" || name == "LC_MESSAGES" || name == "LANG";
+}
+
 bool SetsOrUnsets(const ProcessSetup& setup, const std::string& name) {
     return setup.setEnvironment.count(name) > 0 || Unsets(setup, name);
 }
@@ -68,7 +75,9 @@ std::vector<std::string> EnvironmentFor(const ProcessSetup& setup, const TempFol
     for (char** entry = environ; setup.inheritEnvironment && *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (SetsOrUnsets(setup, name) || NamesTheRunsFolder(variable) || (home && name == "HOME")) continue;
+        if (SetsOrUnsets(setup, name) || ChoosesLanguage(name) || NamesTheRunsFolder(variable) ||
+            (home && name == "HOME"))
+            continue;
         environment.push_back(variable);
     }
     for (const auto& [name, value] : setup.setEnvironment) environment.push_back(name + "=" + value);

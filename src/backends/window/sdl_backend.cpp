@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue.h"
 #include "fault_box.h"
+#include "platform.h"
 #include "sdl_command.h"
 #include "sound_length.h"
 
 namespace tavlo {
 namespace {
-
-constexpr const char* kFaultTitle = "Tavlo Penka cannot go on";
 
 // Drivers that show nothing: SDL falls back to them when there is no
 // display, and a game on them would wait for keys that can never come.
@@ -117,7 +117,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
+    auto backend = std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
+    backend->setLanguage(options.language);
+    // The keypad's decimal key types the language's decimal sign, when it
+    // is one character.
+    const auto catalogue = Catalogue::Find(options.language).value_or(Catalogue());
+    const std::string_view sign = catalogue.translate("decimal sign", ".");
+    if (sign.size() == 1) backend->keys_.setDecimalSign(static_cast<uint8_t>(sign[0]));
+    return backend;
 }
 
 SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound, const std::optional<std::string>& commandPath)
@@ -226,7 +233,8 @@ int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
 // standard error, so the line waits in a box until it is dismissed.
 void SdlBackend::showFault(std::string_view line) {
     const std::string text = FaultBoxText(line);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kFaultTitle, text.c_str(), video_->window());
+    // Shown while the program runs, so in the program's language.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, gettext("Tavlo Penka cannot go on"), text.c_str(), video_->window());
 }
 
 }  // namespace tavlo

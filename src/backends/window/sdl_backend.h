@@ -39,6 +39,7 @@ struct WindowOptions {
     // own folder alone, so that no plany of another folder runs. Unset, they
     // get the game's own PATH.
     std::optional<std::string> commandPath;
+    std::string language = "en";  // a code Catalogue::Find takes
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
@@ -67,6 +68,8 @@ public:
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
     int64_t calendarTime() override;
+    std::string_view language() const override { return language_; }
+    void setLanguage(std::string language) { language_ = std::move(language); }
     void showFault(std::string_view line) override;
 
 private:
@@ -85,6 +88,7 @@ private:
     uint32_t wakeEvent_;
     bool sound_;
     CommandEnvironment commandEnvironment_;
+    std::string language_ = "en";
 };
 
 }  // namespace tavlo
