@@ -13,6 +13,7 @@
 #include "gzip_file.h"
 #include "jhf.h"
 #include "psf1.h"
+#include "stroke_latin1.h"
 #include "table_writer.h"
 
 namespace {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         }
         if (mode == "stroke" && argc == 4) {
             const auto glyphs = fontgen::ParseJhf(ReadTextFile(argv[2]));
-            WriteTextFile(argv[3], fontgen::StrokeFontSource(glyphs, argv[2]));
+            WriteTextFile(argv[3], fontgen::StrokeFontSource(fontgen::StrokeLatin1Glyphs(glyphs), argv[2]));
             return 0;
         }
     } catch (const std::exception& error) {

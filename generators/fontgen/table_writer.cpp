@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -47,11 +48,14 @@ struct VerticalExtent {
     bool empty() const { return top > bottom; }
 };
 
-void WriteVertices(std::ostream& out, const std::vector<HersheyGlyph>& glyphs) {
+using Latin1Glyphs = std::vector<std::optional<HersheyGlyph>>;
+
+void WriteVertices(std::ostream& out, const Latin1Glyphs& glyphs) {
     out << "const StrokeVertex kStrokeVertices[] = {\n";
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        out << "    // " << CodeComment(kStrokeFirstCode + static_cast<int>(i)) << "\n";
-        for (const auto& stroke : glyphs[i].strokes) {
+    for (size_t code = 0; code < glyphs.size(); ++code) {
+        if (!glyphs[code]) continue;
+        out << "    // " << CodeComment(static_cast<int>(code)) << "\n";
+        for (const auto& stroke : glyphs[code]->strokes) {
             out << "   ";
             for (size_t p = 0; p < stroke.size(); ++p)
                 out << " {" << FitInInt8(stroke[p].x) << ", " << FitInInt8(stroke[p].y) << ", "
@@ -63,27 +67,57 @@ void WriteVertices(std::ostream& out, const std::vector<HersheyGlyph>& glyphs) {
     out << "    {0, 0, false},\n};\n\n";
 }
 
-void WriteGlyphs(std::ostream& out, const std::vector<HersheyGlyph>& glyphs) {
-    out << "const StrokeGlyph kStrokeGlyphs[kStrokeGlyphCount] = {\n";
+struct GlyphEntry {
+    int left = 0;
+    int right = 0;
+    size_t firstVertex = 0;
+    size_t vertexCount = 0;
+};
+
+// Control codes draw as the space; codes with no glyph as the font's
+// default, '?'.
+void WriteGlyphs(std::ostream& out, const Latin1Glyphs& glyphs) {
+    std::vector<std::optional<GlyphEntry>> entries(glyphs.size());
     size_t first = 0;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
+    for (size_t code = 0; code < glyphs.size(); ++code) {
+        if (!glyphs[code]) continue;
         size_t count = 0;
-        for (const auto& stroke : glyphs[i].strokes) count += stroke.size();
+        for (const auto& stroke : glyphs[code]->strokes) count += stroke.size();
         if (first + count > std::numeric_limits<uint16_t>::max())
             throw std::runtime_error("stroke font has too many vertices");
-        out << "    {" << FitInInt8(glyphs[i].left) << ", " << FitInInt8(glyphs[i].right) << ", " << first << ", "
-            << count << "},  // " << CodeComment(kStrokeFirstCode + static_cast<int>(i)) << "\n";
+        entries[code] = GlyphEntry{FitInInt8(glyphs[code]->left), FitInInt8(glyphs[code]->right), first, count};
         first += count;
+    }
+    if (!entries[' '] || !entries['?']) throw std::runtime_error("stroke font has no glyph for ' ' or '?'");
+
+    out << "const StrokeGlyph kStrokeGlyphs[kLatin1CodeCount] = {\n";
+    for (size_t code = 0; code < entries.size(); ++code) {
+        const bool control = code < kStrokeFirstCode;
+        const GlyphEntry& entry = entries[code] ? *entries[code] : control ? *entries[' '] : *entries['?'];
+        out << "    {" << entry.left << ", " << entry.right << ", " << entry.firstVertex << ", " << entry.vertexCount
+            << "},  // " << CodeComment(static_cast<int>(code));
+        if (!entries[code]) out << (control ? ", drawn as ' '" : ", drawn as '?'");
+        out << "\n";
     }
     out << "};\n\n";
 }
 
-void WriteMetrics(std::ostream& out, const std::vector<HersheyGlyph>& glyphs) {
+// The font's line is as high as its ASCII glyphs: the other glyphs are
+// composed to fit within it.
+void WriteMetrics(std::ostream& out, const Latin1Glyphs& glyphs) {
     VerticalExtent font;
-    for (const auto& glyph : glyphs) font.add(glyph);
+    for (int code = kStrokeFirstCode; code < kStrokeFirstCode + kStrokeAsciiCount; ++code)
+        if (glyphs[static_cast<size_t>(code)]) font.add(*glyphs[static_cast<size_t>(code)]);
     VerticalExtent capital;
-    capital.add(glyphs['H' - kStrokeFirstCode]);
+    if (glyphs['H']) capital.add(*glyphs['H']);
     if (font.empty() || capital.empty()) throw std::runtime_error("stroke font has no glyph for 'H'");
+    for (const auto& glyph : glyphs) {
+        if (!glyph) continue;
+        VerticalExtent extent;
+        extent.add(*glyph);
+        if (!extent.empty() && (extent.top < font.top || extent.bottom > font.bottom))
+            throw std::runtime_error("a stroke glyph reaches above or below the font's ASCII glyphs");
+    }
     out << "const StrokeMetrics kStrokeMetrics = {" << font.top << ", " << font.bottom << ", " << capital.top << ", "
         << capital.bottom << "};\n\n";
 }
@@ -107,15 +141,15 @@ std::string BitmapFontSource(const std::vector<std::vector<uint8_t>>& latin1Glyp
     return out.str();
 }
 
-std::string StrokeFontSource(const std::vector<HersheyGlyph>& glyphs, std::string_view fontFile) {
-    if (glyphs.size() != static_cast<size_t>(kStrokeGlyphCount))
-        throw std::runtime_error("stroke font has " + std::to_string(glyphs.size()) + " glyphs, expected " +
-                                 std::to_string(kStrokeGlyphCount));
+std::string StrokeFontSource(const Latin1Glyphs& latin1Glyphs, std::string_view fontFile) {
+    if (latin1Glyphs.size() != static_cast<size_t>(kStrokeLatin1Count))
+        throw std::runtime_error("stroke font table has " + std::to_string(latin1Glyphs.size()) + " codes, expected " +
+                                 std::to_string(kStrokeLatin1Count));
     std::ostringstream out;
     WriteHeader(out, fontFile);
-    WriteVertices(out, glyphs);
-    WriteGlyphs(out, glyphs);
-    WriteMetrics(out, glyphs);
+    WriteVertices(out, latin1Glyphs);
+    WriteGlyphs(out, latin1Glyphs);
+    WriteMetrics(out, latin1Glyphs);
     out << "}  // namespace tavlo::font_tables\n";
     return out.str();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,14 @@ std::string BitmapFontSource(const std::vector<std::vector<uint8_t>>& latin1Glyp
                              std::string_view fontFile);
 
 constexpr int kStrokeFirstCode = 32;
-constexpr int kStrokeGlyphCount = 96;
+constexpr int kStrokeAsciiCount = 96;
+constexpr int kStrokeLatin1Count = 256;
 
 // C++ source defining the stroke font tables declared in the platform's
-// fonts/font_tables.h, from the 96 glyphs for ASCII 32 to 127. Throws
-// std::runtime_error when the glyphs do not fit those tables.
-std::string StrokeFontSource(const std::vector<HersheyGlyph>& glyphs, std::string_view fontFile);
+// fonts/font_tables.h, one glyph for each Latin-1 code (as from
+// StrokeLatin1Glyphs): control codes draw as the space and codes with no
+// glyph as '?'. Throws std::runtime_error when the glyphs do not fit those
+// tables or reach above or below the font's ASCII glyphs.
+std::string StrokeFontSource(const std::vector<std::optional<HersheyGlyph>>& latin1Glyphs, std::string_view fontFile);
 
 }  // namespace fontgen

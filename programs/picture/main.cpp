@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "       tavlo-picture preview OUT.png [DATA-FOLDER]\n"
     "       tavlo-picture palette OUT.png\n"
     "       tavlo-picture sheet OUT.png FILE...\n"
-    "       tavlo-picture --help\n";
+    "       tavlo-picture --help | --version\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -47,10 +47,12 @@ constexpr const char* kHelp =
     "50$c, 100$c, each with .bgi) the picture is scaled down, keeping its\n"
     "proportions, to fit the room the game gives it: 95 x 160 for the coins\n"
     "under a dollar, 310 x 140 for the notes and dollar coins. Pictures under\n"
-    "16 x 16 are refused. --exact keeps the size and only warns. --dither mixes\n"
-    "neighbouring colours so that gradients and photographs keep their look.\n"
+    "16 x 16 are refused, even with --exact. --exact keeps the size, and warns\n"
+    "when the picture does not fit its room. --dither mixes neighbouring\n"
+    "colours so that gradients and photographs keep their look.\n"
     "\n"
-    "install converts into your own pictures folder, where the game looks first:\n"
+    "install converts into your own pictures folder, where the game looks first,\n"
+    "under NAME, one of the game's pictures (toonie names twonie too):\n"
     "  $XDG_DATA_HOME/tavlo-penka/pictures (usually ~/.local/share/tavlo-penka/pictures)\n"
     "reset removes your picture NAME from it again, or all of them.\n"
     "preview draws three questions as the game would, with the pictures it would\n"
@@ -63,8 +65,7 @@ constexpr const char* kHelp =
 std::optional<int> AnswerHelpOrVersion(const std::vector<std::string>& args) {
     if (args.size() != 1) return std::nullopt;
     if (args[0] == "--help") {
-        std::cout << kUsage << "       tavlo-picture --help | --version\n"
-                  << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n"
+        std::cout << kUsage << "\nConverts Tavlo Penka's picture files to and from PNG; see tavlo-picture(1).\n"
                   << kHelp << MoneyColourList();
         return 0;
     }
@@ -240,21 +241,20 @@ RasterImage FitToSlot(const std::string& input, const std::string& output, const
     RasterImage image = ReadPngForSlot(input);
     const std::string size = SizeText(image.width, image.height);
     const std::string room = SlotText(slot);
+    // Not even --exact keeps a picture this small: the game would count a
+    // coin the child cannot see.
+    if (image.width < kSmallestSide || image.height < kSmallestSide) {
+        throw FileError(input, "a " + size + " picture is too small for " + slot.name + ", which needs at least " +
+                                   SizeText(kSmallestSide, kSmallestSide) +
+                                   (options.exact ? ", even with --exact" : ""));
+    }
     if (options.exact) {
         if (auto problem = SizeProblem(image.width, image.height)) throw FileError(input, *problem);
         if (!FitsSlot(slot, image.width, image.height)) {
             std::cerr << "tavlo-picture: warning: " << output << ": " << size << " does not fit its room, " << room
                       << ", so the game will hide part of it or of its neighbours\n";
         }
-        if (image.width < kSmallestSide || image.height < kSmallestSide) {
-            std::cerr << "tavlo-picture: warning: " << output << ": " << size << " is smaller than " << kSmallestSide
-                      << "x" << kSmallestSide << ", too small for a child to see\n";
-        }
         return image;
-    }
-    if (image.width < kSmallestSide || image.height < kSmallestSide) {
-        throw FileError(input, "a " + size + " picture is too small for " + slot.name + ", which needs at least " +
-                                   SizeText(kSmallestSide, kSmallestSide) + " (--exact keeps it anyway)");
     }
     const Size fitted = FitInSlot(slot, image.width, image.height);
     if (fitted.width == image.width && fitted.height == image.height) return image;
@@ -290,9 +290,7 @@ std::filesystem::path OwnFolder() {
 const Slot& SlotArgument(const std::string& name) {
     const Slot* slot = SlotNamed(name);
     if (!slot) {
-        std::string names;
-        for (const Slot& each : AllSlots()) names += std::string(names.empty() ? "" : ", ") + each.name;
-        throw UsageError("'" + name + "' is not one of the game's pictures: " + names);
+        throw UsageError("'" + name + "' is not one of the game's pictures: " + SlotNames());
     }
     return *slot;
 }

@@ -1,5 +1,9 @@
 #include "png_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
@@ -58,9 +62,21 @@ private:
     png_infop info_ = nullptr;
 };
 
+// Opened without blocking and checked before it is read, so that a folder
+// is named as one and a FIFO or a device is refused instead of waited on.
 FileHandle OpenForReading(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw PngError(std::strerror(errno));
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) throw PngError(std::strerror(errno));
+    FileHandle file(::fdopen(descriptor, "rb"));
+    if (!file) {
+        const int error = errno;
+        ::close(descriptor);
+        throw PngError(std::strerror(error));
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) throw PngError(std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw PngError("is a folder, not a PNG file");
+    if (!S_ISREG(status.st_mode)) throw PngError("is not a regular file, so not a PNG file");
     return file;
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kCoinRow = "the coin row";
 constexpr const char* kNoteGrid = "the note grid";
+constexpr const char* kPictureSuffix = ".bgi";
+constexpr const char* kTwonieSpelling = "toonie";
 
 constexpr std::array<Slot, 11> kSlots = {{
     {"cent.bgi", kCoinRow, kCoinSlotWidth, kCoinSlotHeight},
@@ -37,8 +39,24 @@ const Slot* SlotFor(std::string_view fileName) {
 }
 
 const Slot* SlotNamed(std::string_view name) {
-    if (const Slot* slot = SlotFor(name)) return slot;
-    return SlotFor(std::string(name) + ".bgi");
+    std::string fileName(name);
+    if (!fileName.ends_with(kPictureSuffix)) fileName += kPictureSuffix;
+    // Most Canadians spell the two-dollar coin "toonie"; its file keeps the
+    // game's spelling.
+    if (fileName == std::string(kTwonieSpelling) + kPictureSuffix) fileName = "twonie.bgi";
+    return SlotFor(fileName);
+}
+
+std::string SlotNames() {
+    std::string names;
+    for (const Slot& slot : kSlots) {
+        std::string name(slot.name);
+        name.resize(name.size() - std::string_view(kPictureSuffix).size());
+        if (!names.empty()) names += ", ";
+        names += name;
+        if (name == "twonie") names += std::string(" (or ") + kTwonieSpelling + ")";
+    }
+    return names;
 }
 
 bool FitsSlot(const Slot& slot, int width, int height) { return width <= slot.width && height <= slot.height; }

@@ -32,8 +32,11 @@ std::span<const Slot> AllSlots();
 // The slot of a picture file, by its name without the folder.
 const Slot* SlotFor(std::string_view fileName);
 
-// The slot named by NAME or NAME.bgi.
+// The slot named by NAME or NAME.bgi; "toonie" names twonie.bgi.
 const Slot* SlotNamed(std::string_view name);
+
+// The names SlotNamed takes, without .bgi, for messages: "cent, nickel, ...".
+std::string SlotNames();
 
 // The largest size up to width x height that fits the slot, keeping the
 // proportions as nearly as whole pixels allow.

@@ -48,6 +48,9 @@ public:
     // Runs the command line and returns its exit status.
     virtual int runCommand(const std::string& command, const View& view) = 0;
     virtual int64_t calendarTime() = 0;
+    // The language the game speaks, as a code Catalogue::Find takes: chosen
+    // by the backend's main (--lang, the environment, the page).
+    virtual std::string_view language() const { return "en"; }
     // A fault that ends the program, in one line, already on standard
     // error; a backend with a display also shows it there.
     virtual void showFault(std::string_view /*line*/) {}

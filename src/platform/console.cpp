@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fonts/text.h"
+#include "fonts/utf8.h"
 
 namespace tavlo {
 namespace {
@@ -23,6 +24,7 @@ void Console::reset() {
     foreground_ = screen_.mode() == Screen::Mode::Text ? 7 : 15;
     cursor_ = {};
     pending_.clear();
+    unfinished_.clear();
 }
 
 void Console::gotoxy(int column, int row) {
@@ -30,7 +32,16 @@ void Console::gotoxy(int column, int row) {
     cursor_ = {column - 1, row - 1};
 }
 
-void Console::write(char c) {
+// Text is UTF-8, and a character takes one cell however many bytes it has:
+// the bytes of a character cut between two writes wait for the rest.
+void Console::write(char byte) {
+    unfinished_ += byte;
+    if (IsUnfinishedCharacter(unfinished_)) return;
+    ForEachCharacter(unfinished_, [this](char32_t character) { put(character); });
+    unfinished_.clear();
+}
+
+void Console::put(char32_t c) {
     switch (c) {
         case '\r':
             cursor_.column = 0;
@@ -57,9 +68,8 @@ std::optional<Cell> Console::visibleCursor() const {
     return cursor_;
 }
 
-void Console::drawCell(int column, int row, char c) {
-    DrawConsoleGlyph(screen_, column * kConsoleCellWidth, row * kConsoleCellHeight, static_cast<uint8_t>(c),
-                     foreground_, 0);
+void Console::drawCell(int column, int row, char32_t c) {
+    DrawConsoleGlyph(screen_, column * kConsoleCellWidth, row * kConsoleCellHeight, c, foreground_, 0);
 }
 
 std::string Console::readLine(size_t maxLength, const KeySource& nextKey) {
@@ -99,7 +109,8 @@ bool Console::takeKey(std::string& line, size_t maxLength, uint8_t key) {
 // the end of the row are kept in the line but not shown.
 void Console::echo(char c, size_t position) {
     const size_t column = entryStart_.column + position;
-    if (column < static_cast<size_t>(columns_)) drawCell(static_cast<int>(column), entryStart_.row, c);
+    if (column < static_cast<size_t>(columns_))
+        drawCell(static_cast<int>(column), entryStart_.row, static_cast<unsigned char>(c));
     cursor_ = {static_cast<int>(std::min(column + 1, static_cast<size_t>(columns_))), entryStart_.row};
 }
 
@@ -109,7 +120,7 @@ void Console::eraseEcho(size_t position) {
     cursor_ = {static_cast<int>(std::min(column, static_cast<size_t>(columns_))), entryStart_.row};
 }
 
-Console::NumberReading Console::readNumber(const KeySource& nextKey) {
+Console::NumberReading Console::readNumber(const KeySource& nextKey, bool signAfter) {
     NumberReading reading;
     entryStart_ = cursor_;
     size_t echoedLength = 0;
@@ -127,7 +138,7 @@ Console::NumberReading Console::readNumber(const KeySource& nextKey) {
         pending_ = typeLine(kNumberLineLength, nextKey) + '\n';
         echoedLength = pending_.size() - 1;
     }
-    if (const auto number = ScanMoneyAmount(pending_)) {
+    if (const auto number = ScanMoneyAmount(pending_, signAfter)) {
         reading.consumed += pending_.substr(0, number->length);
         reading.value = number->value;
         reading.dollarSign = number->dollarSign;

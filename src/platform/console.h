@@ -30,7 +30,8 @@ public:
     void reset();
     // 1-based; a position off the grid is ignored.
     void gotoxy(int column, int row);
-    void write(char c);
+    // One byte of UTF-8 text.
+    void write(char byte);
     Cell cursor() const { return cursor_; }
     // The cursor to show: only while an answer is being typed.
     std::optional<Cell> visibleCursor() const;
@@ -45,8 +46,9 @@ public:
         bool dollarSign = false;  // a money amount's, passed over
     };
     // An amount of money (ScanMoneyAmount), asking for lines until one holds
-    // more than white space. What follows the amount stays pending.
-    NumberReading readNumber(const KeySource& nextKey);
+    // more than white space. What follows the amount stays pending. With
+    // signAfter, a dollar sign after the number is the amount's too.
+    NumberReading readNumber(const KeySource& nextKey, bool signAfter = false);
     void discardPending() { pending_.clear(); }
 
 private:
@@ -54,7 +56,8 @@ private:
     bool takeKey(std::string& line, size_t maxLength, uint8_t key);
     void echo(char c, size_t position);
     void eraseEcho(size_t position);
-    void drawCell(int column, int row, char c);
+    void put(char32_t c);
+    void drawCell(int column, int row, char32_t c);
     void lineFeed();
 
     Screen& screen_;
@@ -65,6 +68,7 @@ private:
     Cell entryStart_;
     bool typing_ = false;
     std::string pending_;
+    std::string unfinished_;  // the first bytes of a character still being written
 };
 
 }  // namespace tavlo

@@ -36,7 +36,11 @@ ActiveMachine::ActiveMachine(Machine& machine) : previous_(activeMachine) { acti
 ActiveMachine::~ActiveMachine() { activeMachine = previous_; }
 Machine& CurrentMachine() { return *activeMachine; }
 
-Machine::Machine(Backend& backend) : backend_(backend), console_(screen_), allocator_(AllocateFromHeap) {
+Machine::Machine(Backend& backend)
+    : backend_(backend),
+      catalogue_(Catalogue::Find(backend.language()).value_or(Catalogue())),
+      console_(screen_),
+      allocator_(AllocateFromHeap) {
     // Until the graphics screen is opened the display is the text screen.
     screen_.enterTextMode();
     console_.reset();
@@ -88,7 +92,7 @@ void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
         return JsonLine("outtextxy")
             .number("x", x)
             .number("y", y)
-            .text("text", text)
+            .utf8Text("text", text)
             .number("color", color_)
             .number("font", font_)
             .number("size", size_);
@@ -96,6 +100,7 @@ void Machine::outtextxy(int16_t x, int16_t y, const char* text) {
 }
 
 int16_t Machine::textheight() const { return static_cast<int16_t>(TextHeight(font_, size_)); }
+int16_t Machine::textwidth(const char* text) const { return static_cast<int16_t>(TextWidth(text, font_, size_)); }
 
 bool Machine::blockFits(int16_t x, int16_t y, std::span<const uint8_t> block, const BlockImage& size) const {
     if (screen_.mode() != Screen::Mode::Graphics || x < 0 || y < 0) return false;
@@ -168,10 +173,10 @@ std::string Machine::readline(size_t maxLength) {
     return line;
 }
 
-Console::NumberReading Machine::readnumber() {
+Console::NumberReading Machine::readnumber(bool signAfter) {
     const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Number, view());
-    auto reading = console_.readNumber([this] { return nextKey(); });
+    auto reading = console_.readNumber([this] { return nextKey(); }, signAfter);
     backend_.endWait();
     // The amount's reading, recorded as "readnumber" as every recorded run
     // has it.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "backend.h"
+#include "catalogue.h"
 #include "console.h"
 #include "image_block.h"
 #include "platform.h"
@@ -26,6 +27,8 @@ public:
     Console& console() { return console_; }
     Backend& backend() { return backend_; }
     View view() const { return {screen_, console_.visibleCursor()}; }
+    // The texts of the backend's language.
+    const Catalogue& catalogue() const { return catalogue_; }
 
     // Replaces how buffers are allocated (tests make it fail).
     void setAllocator(Allocator allocator) { allocator_ = std::move(allocator); }
@@ -37,13 +40,16 @@ public:
     void settextstyle(int16_t font, int16_t direction, int16_t size);
     void outtextxy(int16_t x, int16_t y, const char* text);
     int16_t textheight() const;
+    int16_t textwidth(const char* text) const;
+    textsettingstype textsettings() const { return {font_, direction_, size_}; }
     void putimage(int16_t x, int16_t y, std::span<const uint8_t> block);
     void setallpalette(const PaletteRecord& palette);
 
     void gotoxy(int16_t column, int16_t row);
     void write(std::string_view text);
     std::string readline(size_t maxLength);
-    Console::NumberReading readnumber();
+    // With signAfter, as a language that writes "5,70 $" reads amounts.
+    Console::NumberReading readnumber(bool signAfter = false);
     void flushinput() { console_.discardPending(); }
     uint8_t getch();
 
@@ -64,6 +70,7 @@ private:
     bool blockFits(int16_t x, int16_t y, std::span<const uint8_t> block, const BlockImage& size) const;
 
     Backend& backend_;
+    Catalogue catalogue_;
     Screen screen_;
     Console console_;
     Allocator allocator_;

@@ -51,7 +51,29 @@ std::optional<ScannedNumber> ScanDecimalNumber(std::string_view text) {
     return ScannedNumber{at, std::strtof(number.c_str(), nullptr)};
 }
 
-std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text) {
+namespace {
+
+// The amount with a dollar sign after its number taken in.
+ScannedAmount WithSignAfter(std::string_view text, ScannedAmount amount) {
+    size_t at = amount.length;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at < text.size() && text[at] == '$') return {at + 1, amount.value, true};
+    return amount;
+}
+
+std::optional<ScannedAmount> ScanMoneyAmountSignBefore(std::string_view text);
+
+}  // namespace
+
+std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text, bool signAfter) {
+    const auto amount = ScanMoneyAmountSignBefore(text);
+    if (!amount || !signAfter || amount->dollarSign) return amount;
+    return WithSignAfter(text, *amount);
+}
+
+namespace {
+
+std::optional<ScannedAmount> ScanMoneyAmountSignBefore(std::string_view text) {
     size_t at = 0;
     const bool dollarSign = !text.empty() && text[0] == '$';
     if (dollarSign) {
@@ -68,5 +90,7 @@ std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text) {
     if (!scanned) return std::nullopt;
     return ScannedAmount{at + scanned->length, scanned->value, dollarSign};
 }
+
+}  // namespace
 
 }  // namespace tavlo

@@ -28,7 +28,9 @@ struct ScannedAmount {
 // may follow the sign), or digits with a decimal comma, which is one only
 // when one or two digits follow it and no other digit after them ("30,42",
 // "30,4"; in "1,234" the comma ends the number). Only one dollar sign is
-// passed over. Nothing when no number follows.
-std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text);
+// passed over. Nothing when no number follows. With signAfter, a dollar sign
+// right after the number, blanks between or not, is part of the amount too
+// ("5,70 $", "5,70$") and counts as its dollar sign.
+std::optional<ScannedAmount> ScanMoneyAmount(std::string_view text, bool signAfter = false);
 
 }  // namespace tavlo

@@ -16,6 +16,16 @@
 
 namespace tavlo {
 
+const char* gettext(const char* english) { return CurrentMachine().catalogue().translate(english); }
+const char* pgettext(const char* context, const char* english) {
+    return CurrentMachine().catalogue().translate(context, english);
+}
+const char* ngettext(const char* singular, const char* plural, unsigned long n) {
+    return CurrentMachine().catalogue().translatePlural(singular, plural, n);
+}
+
+const char* textlanguage() { return CurrentMachine().catalogue().language().data(); }
+
 void initgraph(int16_t* driver, int16_t* mode, const char* /*path*/) {
     CurrentMachine().initgraph();
     // The one adapter there is: VGA, in its 640 x 480, 16-colour mode.
@@ -31,6 +41,8 @@ void settextstyle(int16_t font, int16_t direction, int16_t size) {
 }
 void outtextxy(int16_t x, int16_t y, const char* text) { CurrentMachine().outtextxy(x, y, text); }
 int16_t textheight(const char* /*text*/) { return CurrentMachine().textheight(); }
+int16_t textwidth(const char* text) { return CurrentMachine().textwidth(text); }
+void gettextsettings(textsettingstype* settings) { *settings = CurrentMachine().textsettings(); }
 
 uint16_t imagesize(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     return ImageSize(left, top, right, bottom);
@@ -66,7 +78,12 @@ void readline(char* buffer, int16_t size) {
 }
 
 int16_t readamount(float* value, bool* dollarSign) {
-    const auto reading = CurrentMachine().readnumber();
+    // Where the language writes 5,70 $, a dollar sign after the number is
+    // the child's too: "0 $" is an amount, as "$0" is.
+    // TRANSLATORS: where your language writes the dollar sign: translate as
+    // "after the amount" if it writes 5,70 $; leave it otherwise.
+    const bool signAfter = std::strcmp(pgettext("dollar sign", "before the amount"), "after the amount") == 0;
+    const auto reading = CurrentMachine().readnumber(signAfter);
     if (!reading.value) return 0;
     *value = *reading.value;
     *dollarSign = reading.dollarSign;
@@ -81,11 +98,11 @@ namespace {
 
 // What a file that is not a regular one is, for the message.
 const char* KindOfFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a folder, not a file";
-    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-    return "it is not a regular file";
+    if (S_ISDIR(mode)) return gettext("it is a folder, not a file");
+    if (S_ISFIFO(mode)) return gettext("it is a FIFO, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return gettext("it is a device, not a regular file");
+    if (S_ISSOCK(mode)) return gettext("it is a socket, not a regular file");
+    return gettext("it is not a regular file");
 }
 
 // Opens a regular file for reading, or gives -1 and says why. It opens
@@ -97,7 +114,7 @@ int OpenRegularFile(const char* name, std::string& failure) {
         const int error = errno;
         struct stat link;
         failure = error == ENOENT && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)
-                      ? "it is a symbolic link to a missing file"
+                      ? gettext("it is a symbolic link to a missing file")
                       : std::strerror(error);
         return -1;
     }

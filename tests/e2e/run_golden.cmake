@@ -4,6 +4,10 @@
 file(READ "${CASE}.args" arguments)
 string(STRIP "${arguments}" arguments)
 separate_arguments(arguments UNIX_COMMAND "${arguments}")
+# The language comes from the arguments alone, not from where the tests run.
+foreach(variable LANGUAGE LC_ALL LC_MESSAGES LANG)
+  unset(ENV{${variable}})
+endforeach()
 execute_process(
   COMMAND "${HEADLESS}" --keys "${CASE}.keys" --trace "${OUT}.trace" ${arguments}
   WORKING_DIRECTORY "${DATA}"

@@ -130,7 +130,18 @@ TEST(Manual, NamesEveryExitStatusAndSignalThatTheReadmeDoes) {
 
 TEST(Game, AnswersAnyOtherArgumentWithItsUsageOnStandardErrorAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"-h"}, {""}, {"--Help"}, {"--no-sound=yes"}, {"--fullscreen", "extra"}, {"fullscreen"},
+        {"--bogus"},
+        {"-h"},
+        {""},
+        {"--Help"},
+        {"--no-sound=yes"},
+        {"--fullscreen", "extra"},
+        {"fullscreen"},
+        {"--lang", "de"},
+        {"--lang", "FR"},
+        {"--lang", "fr_CA"},
+        {"--lang", ""},
+        {"--lang"},
     };
     for (const auto& arguments : cases) {
         std::vector<std::string> argv = {TAVLO_GAME};
@@ -138,7 +149,7 @@ TEST(Game, AnswersAnyOtherArgumentWithItsUsageOnStandardErrorAndStatus2) {
         const auto result = RunWithoutDisplay(argv);
         const std::string label = arguments.front() + (arguments.size() > 1 ? " " + arguments.back() : "");
         EXPECT_EQ(result.status, kUsageError) << label;
-        EXPECT_TRUE(result.errors.starts_with("usage: tavlo-penka [--fullscreen] [--no-sound]\n"))
+        EXPECT_TRUE(result.errors.starts_with("usage: tavlo-penka [--fullscreen] [--no-sound] [--lang fr|en]\n"))
             << label << result.errors;
         EXPECT_EQ(result.output, "") << label;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fonts/text.h"
 #include "number_text.h"
@@ -55,6 +56,47 @@ TEST(ConsoleOutput, NeverScrollsPastTheLastRow) {
     EXPECT_TRUE(CellHasInk(fixture.machine.screen(), 0, 29));
     gotoxy(81, 1);  // off the grid: ignored
     EXPECT_EQ(fixture.machine.console().cursor().row, 29);
+}
+
+// Text is UTF-8: a character takes one cell whatever its length in bytes,
+// also when its bytes come in separate writes, and a byte that is not UTF-8
+// takes a cell of its own, showing '?'.
+TEST(ConsoleOutput, EachCharacterTakesOneCellHoweverManyBytesItHas) {
+    const struct {
+        std::vector<const char*> writes;
+        std::vector<char32_t> cells;
+    } cases[] = {
+        {{"É"}, {U'É'}},
+        {{"Ça va? ¢"}, {U'Ç', 'a', ' ', 'v', 'a', '?', ' ', U'¢'}},
+        {{"\xC3", "\x89", "t"}, {U'É', 't'}},
+        {{"\xE2\x82", "\xAC!"}, {'?', '!'}},
+        {{"a\xE9z"}, {'a', '?', 'z'}},
+        {{"\xC3", "\n", "b"}, {'?'}},
+    };
+    for (const auto& c : cases) {
+        MachineFixture fixture;
+        for (const char* text : c.writes) printf("%s", text);
+        std::string shown;
+        for (const char* text : c.writes) shown += text;
+        SCOPED_TRACE(::testing::PrintToString(shown));
+        const Screen& screen = fixture.machine.screen();
+        for (size_t column = 0; column < c.cells.size(); ++column) {
+            Screen expected;
+            DrawConsoleGlyph(expected, 0, 0, c.cells[column], 15, 0);
+            for (int y = 0; y < kConsoleCellHeight; ++y)
+                for (int x = 0; x < kConsoleCellWidth; ++x)
+                    ASSERT_EQ(screen.pixel(static_cast<int>(column) * kConsoleCellWidth + x, y), expected.pixel(x, y))
+                        << "cell " << column;
+        }
+        if (c.writes.back()[0] != 'b') {
+            EXPECT_EQ(fixture.machine.console().cursor().column, static_cast<int>(c.cells.size()));
+            EXPECT_FALSE(CellHasInk(screen, static_cast<int>(c.cells.size()), 0));
+        } else {
+            // The line end after a cut character: '?', then 'b' on the next row.
+            EXPECT_EQ(fixture.machine.console().cursor().row, 1);
+            EXPECT_TRUE(CellHasInk(screen, 0, 1));
+        }
+    }
 }
 
 TEST(LineEntry, EchoesFromTheCursorAndEditsWithBackspace) {

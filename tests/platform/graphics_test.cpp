@@ -285,6 +285,28 @@ TEST(OutTextXY, ChangesOnlyPixelsToTheTextColourAndTracesTheStyleInForce) {
               R"({"op":"outtextxy","x":100,"y":100,"text":"HOW MANY","color":14,"font":2,"size":6})");
 }
 
+// Text is UTF-8 and so is the trace: letters past ASCII are written as they
+// are, control codes escaped, and a byte that is not UTF-8 escaped as its
+// Latin-1 code, so every line stays well-formed JSON.
+TEST(OutTextXY, TracesTheTextAsUtf8) {
+    const struct {
+        const char* text;
+        const char* traced;
+    } cases[] = {
+        {"ÉCRIS 5,70 $ ¢", "ÉCRIS 5,70 $ ¢"},
+        {"\"q\"\\\t", R"(\"q\"\\\t)"},
+        {"a\x01\x7F", R"(a\u0001\u007f)"},
+        {"a\xE9z\xC3", R"(a\u00e9z\u00c3)"},
+    };
+    for (const auto& c : cases) {
+        MachineFixture fixture;
+        outtextxy(10, 20, c.text);
+        EXPECT_EQ(fixture.backend.calls("outtextxy").back(),
+                  std::string(R"({"op":"outtextxy","x":10,"y":20,"text":")") + c.traced +
+                      R"(","color":15,"font":0,"size":1})");
+    }
+}
+
 TEST(TextHeight, IsEightTimesTheSizeForTheBitmapFont) {
     MachineFixture fixture;
     settextstyle(0, 0, 6);

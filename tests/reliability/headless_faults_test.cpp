@@ -110,6 +110,9 @@ TEST(HeadlessFaults, ABadCommandLineEndsWithCode2AndTheUsage) {
         {"--time", "12x"},
         {"--keys", "/nonexistent/keys"},
         {"--trace", "/nonexistent/folder/trace"},
+        {"--lang", "de"},
+        {"--lang", "fr_CA"},
+        {"--lang"},
     };
     for (const auto& arguments : commandLines) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -52,6 +52,11 @@ HeadlessRun Play(const HeadlessGame& game) {
                        std::to_string(game.time),
                        "--trace",
                        (folder / "trace").string()};
+    if (!game.language.empty()) {
+        setup.arguments.push_back("--lang");
+        setup.arguments.push_back(game.language);
+    }
+    setup.setEnvironment.insert(game.environment.begin(), game.environment.end());
     if (!game.shotsFolder.empty()) {
         fs::create_directories(game.shotsFolder);
         setup.arguments.push_back("--shots");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,22 @@ struct HeadlessGame {
         return *this;
     }
 
+    // --lang CODE on the command line.
+    HeadlessGame& speaking(std::string code) {
+        language = std::move(code);
+        return *this;
+    }
+    // A variable of the runner's environment (the tests' own language
+    // variables are never passed on).
+    HeadlessGame& withVariable(const std::string& name, std::string value) {
+        environment[name] = std::move(value);
+        return *this;
+    }
+
     std::string keys;
     int64_t time = 20261222;
+    std::string language;  // no --lang when empty
+    std::map<std::string, std::string> environment;
     std::filesystem::path dataFolder = TAVLO_TEST_DATA_DIR;
     std::filesystem::path shotsFolder;  // no shots when empty
 };

@@ -26,8 +26,10 @@ public:
 
     using WaitWatcher = std::function<void(WaitKind, const View&)>;
 
-    explicit ScriptedBackend(std::string keys = "", AtEnd atEnd = AtEnd::Exit, Records records = Records::All)
-        : keys_(std::move(keys)), atEnd_(atEnd), records_(records) {}
+    // The language is the code the machine made over it speaks ("fr").
+    explicit ScriptedBackend(std::string keys = "", AtEnd atEnd = AtEnd::Exit, Records records = Records::All,
+                             std::string language = "en")
+        : keys_(std::move(keys)), atEnd_(atEnd), records_(records), language_(std::move(language)) {}
 
     // Starts again on new keys, with nothing recorded and no watcher.
     void restart(std::string_view keys) {
@@ -60,6 +62,7 @@ public:
     void delay(uint16_t /*milliseconds*/, const View& /*view*/) override {}
     int runCommand(const std::string& /*command*/, const View& /*view*/) override { return 0; }
     int64_t calendarTime() override { return 0; }
+    std::string_view language() const override { return language_; }
     bool tracing() const override { return records_ == Records::All; }
     void record(std::string_view json) override { trace.emplace_back(json); }
     // The window shows these in its message box.
@@ -86,6 +89,7 @@ private:
     size_t next_ = 0;
     AtEnd atEnd_;
     Records records_;
+    std::string language_;
     WaitWatcher watcher_;
 };
 
@@ -94,8 +98,9 @@ private:
 class MachineFixture {
 public:
     explicit MachineFixture(std::string keys = "", ScriptedBackend::AtEnd atEnd = ScriptedBackend::AtEnd::Exit,
-                            ScriptedBackend::Records records = ScriptedBackend::Records::All)
-        : backend(std::move(keys), atEnd, records), machine(backend), active(machine) {
+                            ScriptedBackend::Records records = ScriptedBackend::Records::All,
+                            std::string language = "en")
+        : backend(std::move(keys), atEnd, records, std::move(language)), machine(backend), active(machine) {
         machine.initgraph();
         backend.trace.clear();
     }

@@ -15,6 +15,7 @@ struct HeadlessOptions {
     std::optional<int64_t> time;          // the real clock when none
     std::optional<std::string> shotsDir;
     std::optional<std::string> traceFile;
+    std::string language = "en";  // a code Catalogue::Find takes
 };
 
 // Reads key codes one byte each from a file or standard input.
@@ -46,6 +47,7 @@ public:
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
     int64_t calendarTime() override;
+    std::string_view language() const override { return options_.language; }
     bool tracing() const override { return trace_.is_open(); }
     void record(std::string_view json) override;
 

@@ -1,11 +1,13 @@
-// tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]
+// tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE] [--lang fr|en]
 // tavlo-penka-headless --help | --version
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string_view>
 
+#include "catalogue.h"
 #include "flow/program.h"
 #include "guarded_main.h"
 #include "headless_backend.h"
@@ -16,7 +18,7 @@ namespace {
 
 // One line: a bad command line gets it on standard error alone.
 constexpr const char* kUsage =
-    "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
+    "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE] [--lang fr|en]\n";
 
 constexpr const char* kHelp =
     "Runs the Tavlo Penka game with no window, in the data folder it is started in.\n"
@@ -25,6 +27,8 @@ constexpr const char* kHelp =
     "  --time SECONDS    the calendar time the program reads as it starts\n"
     "  --shots DIR       the screen as DIR/0001.png, 0002.png, ... at each wait\n"
     "  --trace FILE      every platform call as one JSON object a line\n"
+    "  --lang fr|en      the language of the game's texts (else LANGUAGE, LC_ALL,\n"
+    "                    LC_MESSAGES or LANG, as gettext reads them)\n"
     "  --help            show this and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -47,6 +51,7 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv) {
 
 std::optional<tavlo::HeadlessOptions> ParseOptions(int argc, char** argv) {
     tavlo::HeadlessOptions options;
+    options.language = tavlo::LanguageOfEnvironment(std::getenv);
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 == argc) return std::nullopt;
@@ -57,6 +62,9 @@ std::optional<tavlo::HeadlessOptions> ParseOptions(int argc, char** argv) {
             options.shotsDir = value;
         } else if (option == "--trace") {
             options.traceFile = value;
+        } else if (option == "--lang") {
+            if (!tavlo::Catalogue::Find(value)) return std::nullopt;
+            options.language = value;
         } else if (option == "--time") {
             int64_t seconds = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -10,7 +10,7 @@
 // The page for emscripten's one-file output: the page's scripts written
 // into it, no file beside it.
 import { createHash } from "node:crypto";
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 
 const kGameFiles = ["tavlo-penka.js", "tavlo-penka.wasm", "tavlo-penka.data"];
@@ -29,11 +29,19 @@ function fill(template, values) {
 
 const kGameScriptLine = /^<!-- the game's script: @TAVLO_GAME_SCRIPT@ -->\n/m;
 const kScriptTag = /<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>\n/g;
+// Scripts the build writes (the catalogues from po/) are read from this
+// folder, the others from the page's.
+let generatedFolder = null;
+
+function scriptPath(pageFolder, name) {
+    const written = generatedFolder ? join(generatedFolder, name) : null;
+    return written && existsSync(written) ? written : join(pageFolder, name);
+}
 
 function inline(page, pageFolder, chosen) {
     return page.replace(kScriptTag, (tag, name) => {
         if (!chosen(name)) return tag;
-        const script = readFileSync(join(pageFolder, name), "utf8");
+        const script = readFileSync(scriptPath(pageFolder, name), "utf8");
         if (/<\/script/i.test(script)) throw new Error(`${name}: it cannot be written into the page as it is`);
         return `<script>\n${script}</script>\n`;
     });
@@ -50,7 +58,7 @@ function writeSite(pageFolder, siteFolder, names) {
     const templates = Object.fromEntries(kTemplates.map((name) => [name, readFileSync(join(pageFolder, name), "utf8")]));
     for (const name of kTemplates) whole.update(`${name} ${sha256(templates[name])}\n`);
     for (const [, name] of templates["index.html"].matchAll(kScriptTag)) {
-        whole.update(`${name} ${sha256(readFileSync(join(pageFolder, name)))}\n`);
+        whole.update(`${name} ${sha256(readFileSync(scriptPath(pageFolder, name)))}\n`);
     }
     const id = whole.digest("hex").slice(0, 16);
 
@@ -62,9 +70,10 @@ function writeSite(pageFolder, siteFolder, names) {
         TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
         TAVLO_GAME_SCRIPT: "",
     };
-    // The page's scripts are written into it, so that the loading line
-    // shows with its first paint, laid out as it stays, not a round trip
-    // later.
+    // The page's scripts are written into it (the catalogues and the
+    // language's choice first, so that the loading line is in the page's
+    // language), so that the line shows with its first paint, laid out as
+    // it stays, not a round trip later.
     const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, () => true);
     writeFileSync(join(siteFolder, "index.html"), fill(page, values));
     writeFileSync(join(siteFolder, "tavlo-penka.webmanifest"), fill(templates["tavlo-penka.webmanifest"], values));
@@ -86,12 +95,17 @@ function writeShell(pageFolder, shell) {
     writeFileSync(shell, page);
 }
 
-const [mode, pageFolder, target, ...names] = process.argv.slice(2);
+const argv = process.argv.slice(2);
+if (argv[0] === "--generated") {
+    generatedFolder = argv[1];
+    argv.splice(0, 2);
+}
+const [mode, pageFolder, target, ...names] = argv;
 if (mode === "site" && target && names.length > 0) {
     writeSite(pageFolder, target, names.map((name) => basename(name)));
 } else if (mode === "shell" && target) {
     writeShell(pageFolder, target);
 } else {
-    console.error("usage: node make_page.mjs site PAGE_FOLDER SITE_FOLDER FILE... | shell PAGE_FOLDER SHELL");
+    console.error("usage: node make_page.mjs [--generated FOLDER] site PAGE_FOLDER SITE_FOLDER FILE... | shell PAGE_FOLDER SHELL");
     process.exit(2);
 }

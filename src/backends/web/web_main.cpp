@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <iostream>
+#include <string>
+#include <string_view>
 
+#include "catalogue.h"
 #include "flow/program.h"
 #include "guarded_main.h"
 #include "page_kinds.h"
@@ -13,6 +16,8 @@
 #include "web_backend.h"
 
 EM_JS(void, TavloEnded, (int code), { TavloPage.ended(code); });
+// Whether the page speaks the language (tavlo-language.js chose it).
+EM_JS(int, TavloSpeaks, (const char* code), { return String(TavloTexts.language) == UTF8ToString(code) ? 1 : 0; });
 // Tells the page the numbers of the kinds of key press and wait; 0 where
 // the page does not know them all by these names.
 EM_JS(int, TavloBegin, (const char* kinds), { return TavloPage.begin(UTF8ToString(kinds)) ? 1 : 0; });
@@ -29,6 +34,9 @@ int main() {
             return tavlo::kFaultStatus;
         }
         tavlo::WebBackend backend;
+        for (const std::string_view code : tavlo::Catalogue::Languages()) {
+            if (TavloSpeaks(std::string(code).c_str()) != 0) backend.setLanguage(std::string(code));
+        }
         return tavlo::RunProgram(backend, tavlo::ProgramEntry);
     });
     TavloEnded(code);

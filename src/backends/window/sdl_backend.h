@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "sdl_command.h"
+#include "sdl_desktop.h"
 #include "sdl_input.h"
 #include "sdl_video.h"
 
@@ -16,7 +17,7 @@ namespace tavlo {
 // said last.
 std::string NoDisplayMessage();
 
-// SDL itself, for as long as it lives.
+// SDL itself, for as long as it lives, and the X errors it meets.
 class SdlLibrary {
 public:
     SdlLibrary();
@@ -26,6 +27,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    XErrorCatcher errors_;
     bool ok_;
 };
 
@@ -37,10 +39,12 @@ struct WindowOptions {
     // own folder alone, so that no plany of another folder runs. Unset, they
     // get the game's own PATH.
     std::optional<std::string> commandPath;
+    std::string language = "en";  // a code Catalogue::Find takes
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
-// window as it needs; closing the window ends the program with code 1.
+// window as it needs; closing the window, or another program destroying
+// it, ends the program with code 1.
 class SdlBackend : public Backend {
 public:
     // What a command gets when sound is off: the shell's status for a
@@ -50,7 +54,8 @@ public:
     // Opens the window; on failure, nothing and the reason in error.
     static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
-    // With sound off, commands are answered with kSoundOff and not run.
+    // With sound off, commands are answered with kSoundOff and not run; the
+    // sound they would play is waited out all the same.
     explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true,
                         const std::optional<std::string>& commandPath = {});
     ~SdlBackend() override;
@@ -63,12 +68,16 @@ public:
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
     int64_t calendarTime() override;
+    std::string_view language() const override { return language_; }
+    void setLanguage(std::string language) { language_ = std::move(language); }
     void showFault(std::string_view line) override;
 
 private:
     SDL_Event waitEvent();
     // Handles events until the timer or the command being waited for ends.
     void waitForWake();
+    // Handles events for that long, keys dropped.
+    void wait(uint32_t milliseconds);
     void handle(const SDL_Event& event);
 
     std::unique_ptr<SdlVideo> video_;
@@ -79,6 +88,7 @@ private:
     uint32_t wakeEvent_;
     bool sound_;
     CommandEnvironment commandEnvironment_;
+    std::string language_ = "en";
 };
 
 }  // namespace tavlo

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "catalogue.h"
 #include "flow/program.h"
 #include "guarded_main.h"
 #include "install_folders.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavlo-penka [--fullscreen] [--no-sound]\n"
+    "usage: tavlo-penka [--fullscreen] [--no-sound] [--lang fr|en]\n"
     "       tavlo-penka --help | --version\n";
 
 constexpr const char* kHelp =
@@ -26,6 +27,8 @@ constexpr const char* kHelp =
     "\n"
     "  --fullscreen  start in full screen (Alt+Enter or F11 switches back)\n"
     "  --no-sound    play no sound; TAVLO_PENKA_SOUND=off does the same\n"
+    "  --lang fr|en  the language of the game (else LANGUAGE, LC_ALL, LC_MESSAGES\n"
+    "                or LANG, as gettext reads them)\n"
     "  --help        show this and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -52,9 +55,13 @@ std::optional<tavlo::WindowOptions> ParseOptions(int argc, char** argv) {
     tavlo::WindowOptions options;
     const char* sound = std::getenv("TAVLO_PENKA_SOUND");
     if (sound != nullptr && std::string_view(sound) == "off") options.sound = false;
+    options.language = tavlo::LanguageOfEnvironment(std::getenv);
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--fullscreen") {
+        if (argument == "--lang") {
+            if (i + 1 == argc || !tavlo::Catalogue::Find(argv[i + 1])) return std::nullopt;
+            options.language = argv[++i];
+        } else if (argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (argument == "--no-sound") {
             options.sound = false;

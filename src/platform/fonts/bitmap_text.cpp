@@ -4,6 +4,7 @@
 
 #include "font_tables.h"
 #include "text.h"
+#include "utf8.h"
 
 namespace tavlo {
 namespace {
@@ -31,23 +32,25 @@ void DrawBitmapGlyph(Screen& screen, int left, int top, const uint8_t* rows, int
 }  // namespace
 
 int BitmapTextWidth(std::string_view text, int size) {
-    return static_cast<int>(text.size()) * kBitmapGlyphWidth * size;
+    int characters = 0;
+    ForEachCharacter(text, [&](char32_t) { ++characters; });
+    return characters * kBitmapGlyphWidth * size;
 }
 
 int BitmapTextHeight(int size) { return font_tables::kBitmapGlyphHeight * size; }
 
 void DrawBitmapText(Screen& screen, int x, int y, std::string_view text, uint8_t color, int size) {
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        DrawBitmapGlyph(screen, x, y, font_tables::kBitmap8x8[code], font_tables::kBitmapGlyphHeight, color, size);
+    ForEachCharacter(text, [&](char32_t character) {
+        DrawBitmapGlyph(screen, x, y, font_tables::kBitmap8x8[font_tables::GlyphCodeFor(character)],
+                        font_tables::kBitmapGlyphHeight, color, size);
         x += kBitmapGlyphWidth * size;
-    }
+    });
 }
 
-void DrawConsoleGlyph(Screen& screen, int left, int top, uint8_t code, uint8_t foreground, uint8_t background) {
+void DrawConsoleGlyph(Screen& screen, int left, int top, char32_t character, uint8_t foreground, uint8_t background) {
     FillOnScreen(screen, left, top, kConsoleCellWidth, kConsoleCellHeight, background);
-    DrawBitmapGlyph(screen, left, top, font_tables::kConsole8x16[code], font_tables::kConsoleGlyphHeight, foreground,
-                    1);
+    DrawBitmapGlyph(screen, left, top, font_tables::kConsole8x16[font_tables::GlyphCodeFor(character)],
+                    font_tables::kConsoleGlyphHeight, foreground, 1);
 }
 
 }  // namespace tavlo

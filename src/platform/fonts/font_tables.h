@@ -5,20 +5,25 @@
 // font files (see NOTICE for where the fonts come from).
 namespace tavlo::font_tables {
 
+// Each font has one glyph for each Latin-1 code, U+0000 to U+00FF: control
+// codes draw blank, and codes the font has no glyph for, like every character
+// past Latin-1, draw as its default glyph, '?'.
 constexpr int kLatin1CodeCount = 256;
+constexpr uint8_t kDefaultGlyphCode = '?';
 
-// One glyph per Latin-1 code, one byte per row, leftmost pixel in the high
-// bit. Codes below 0x20 are blank; printable codes the font lacks show '?'.
+inline uint8_t GlyphCodeFor(char32_t character) {
+    return character < kLatin1CodeCount ? static_cast<uint8_t>(character) : kDefaultGlyphCode;
+}
+
+// One byte per row, leftmost pixel in the high bit.
 constexpr int kBitmapGlyphHeight = 8;
 extern const uint8_t kBitmap8x8[kLatin1CodeCount][kBitmapGlyphHeight];
 constexpr int kConsoleGlyphHeight = 16;
 extern const uint8_t kConsole8x16[kLatin1CodeCount][kConsoleGlyphHeight];
 
-// The stroke font: the glyphs for ASCII 32 to 127 in Hershey font units,
-// x to the right and y downward.
-constexpr int kStrokeFirstCode = 32;
-constexpr int kStrokeGlyphCount = 96;
-
+// The stroke font, in Hershey font units, x to the right and y downward:
+// ASCII as the font draws it, the rest of its Latin-1 glyphs composed from
+// those by the generator, all within the height of the ASCII glyphs.
 struct StrokeVertex {
     int8_t x;
     int8_t y;
@@ -40,7 +45,7 @@ struct StrokeMetrics {
 };
 
 extern const StrokeVertex kStrokeVertices[];
-extern const StrokeGlyph kStrokeGlyphs[kStrokeGlyphCount];
+extern const StrokeGlyph kStrokeGlyphs[kLatin1CodeCount];
 extern const StrokeMetrics kStrokeMetrics;
 
 }  // namespace tavlo::font_tables

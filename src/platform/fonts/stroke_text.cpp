@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "font_tables.h"
+#include "utf8.h"
 
 namespace tavlo {
 namespace {
@@ -45,12 +46,8 @@ StrokeScale ScaleFor(int size) {
     return {{9 * twentieths, 200}, {twentieths, 20}};
 }
 
-const font_tables::StrokeGlyph& GlyphFor(char c) {
-    const int code = static_cast<unsigned char>(c);
-    const int last = font_tables::kStrokeFirstCode + font_tables::kStrokeGlyphCount - 1;
-    // Control codes are blanks; codes past ASCII have no glyph in the font.
-    const int shown = code < font_tables::kStrokeFirstCode ? ' ' : code > last ? '?' : code;
-    return font_tables::kStrokeGlyphs[shown - font_tables::kStrokeFirstCode];
+const font_tables::StrokeGlyph& GlyphFor(char32_t character) {
+    return font_tables::kStrokeGlyphs[font_tables::GlyphCodeFor(character)];
 }
 
 void DrawLine(Screen& screen, int x0, int y0, int x1, int y1, uint8_t color) {
@@ -96,16 +93,17 @@ void DrawStrokeText(Screen& screen, int x, int y, std::string_view text, uint8_t
     // The pen advances in font units and each glyph starts at the nearest
     // pixel, so rounding does not add up along a line.
     int advanceUnits = 0;
-    for (const char c : text) {
-        const auto& glyph = GlyphFor(c);
+    ForEachCharacter(text, [&](char32_t character) {
+        const auto& glyph = GlyphFor(character);
         DrawGlyph(screen, x + scale.x.apply(advanceUnits), y, glyph, color, scale);
         advanceUnits += glyph.right - glyph.left;
-    }
+    });
 }
 
 int StrokeTextWidth(std::string_view text, int size) {
     int advanceUnits = 0;
-    for (const char c : text) advanceUnits += GlyphFor(c).right - GlyphFor(c).left;
+    ForEachCharacter(text,
+                     [&](char32_t character) { advanceUnits += GlyphFor(character).right - GlyphFor(character).left; });
     return ScaleFor(size).x.apply(advanceUnits);
 }
 

@@ -10,6 +10,10 @@ namespace tavlo {
 constexpr int kBitmapFont = 0;  // 8 x 8 bitmap font, each pixel drawn size x size
 constexpr int kStrokeFont = 2;  // small stroked font, drawn as 1-pixel strokes
 
+// Text is UTF-8, and each character draws as one glyph: the font's own for a
+// Latin-1 character it has, its default '?' for any other character or a
+// byte that is not UTF-8 (see utf8.h); control codes draw blank.
+//
 // Draws text with the top-left corner of its first character at (x, y) in
 // the given colour. Only the pixels of the characters change; parts off the
 // screen are cut. Fonts other than kStrokeFont draw as the bitmap font;
@@ -28,8 +32,8 @@ constexpr int kConsoleCellWidth = 8;
 constexpr int kConsoleCellHeight = 16;
 
 // Fills the 8 x 16 cell whose top-left pixel is (left, top) with the console
-// font's glyph for the Latin-1 character code: foreground where the glyph
-// is set, background elsewhere.
-void DrawConsoleGlyph(Screen& screen, int left, int top, uint8_t code, uint8_t foreground, uint8_t background);
+// font's glyph for the character: foreground where the glyph is set,
+// background elsewhere.
+void DrawConsoleGlyph(Screen& screen, int left, int top, char32_t character, uint8_t foreground, uint8_t background);
 
 }  // namespace tavlo

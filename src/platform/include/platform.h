@@ -20,6 +20,26 @@
 
 namespace tavlo {
 
+// ---- Texts in the player's language -----------------------------------------
+// The translation of an English text into the language the game speaks, or
+// the text itself (the same pointer) when that is English or the catalogue
+// has none. A format stays a format: its translation takes the same
+// arguments.
+const char* gettext(const char* english) __attribute__((format_arg(1)));
+// The same for a text that one English word cannot tell apart from another
+// use of it: the context names its place ("dollars", "cents").
+const char* pgettext(const char* context, const char* english) __attribute__((format_arg(2)));
+// The form of a text for the number n: in English the singular for 1 and
+// the plural for every other n; in another language, the form its rule
+// gives (in French the singular for 0 and 1).
+const char* ngettext(const char* singular, const char* plural, unsigned long n) __attribute__((format_arg(1)))
+__attribute__((format_arg(2)));
+// The marker of a text to translate, at the place it is drawn.
+__attribute__((format_arg(1))) inline const char* _(const char* english) { return gettext(english); }
+// The code of the language gettext translates into: "en" when the texts are
+// the program's own.
+const char* textlanguage();
+
 // ---- Graphics screen -------------------------------------------------------
 constexpr int16_t DETECT = 0;
 constexpr int16_t COPY_PUT = 0;
@@ -62,6 +82,15 @@ void settextstyle(int16_t font, int16_t direction, int16_t size);
 // Draws text in the current colour and style, its top-left corner at (x, y).
 void outtextxy(int16_t x, int16_t y, const char* text);
 int16_t textheight(const char* text);
+// The width in pixels of the text in the style in force.
+int16_t textwidth(const char* text);
+struct textsettingstype {
+    int16_t font;
+    int16_t direction;
+    int16_t charsize;
+};
+// The style settextstyle set last.
+void gettextsettings(textsettingstype* settings);
 // 4 x ceil(C / 8) x R + 6 for C columns and R rows, or kImageSizeTooLarge
 // (0xFFFF) when that reaches 65,536.
 uint16_t imagesize(int16_t left, int16_t top, int16_t right, int16_t bottom);

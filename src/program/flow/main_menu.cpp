@@ -27,7 +27,7 @@ void DrawChoiceColumn(int16_t color, int16_t x, const char* const (&texts)[4]) {
     for (int16_t i = 0; i < 4; ++i) {
         penX = x;
         penY = static_cast<int16_t>(200 + 20 * i);
-        PrintAt(penX, penY, "%s", texts[i]);
+        PrintFitted(kScreenRight, penX, penY, "%s", texts[i]);
     }
 }
 
@@ -36,9 +36,9 @@ void DrawMenu() {
     setcolor(LIGHTCYAN);
     penX = 250;
     penY = 160;
-    PrintAt(penX, penY, "MAKE A CHOICE");
+    PrintFitted(kScreenRight, penX, penY, "%s", _("MAKE A CHOICE"));
     DrawChoiceColumn(YELLOW, 250, {"1", "2", "3", "4"});
-    DrawChoiceColumn(WHITE, 275, {"COUNT CENTS", "COUNT DOLLARS", "COUNT DOLLARS AND CENTS", "QUIT"});
+    DrawChoiceColumn(WHITE, 275, {_("COUNT CENTS"), _("COUNT DOLLARS"), _("COUNT DOLLARS AND CENTS"), _("QUIT")});
 }
 
 // A choice key already held in lastKey, left by the title screen or the

@@ -1,5 +1,6 @@
 #include "show_bgi.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tavlo {
@@ -31,10 +32,15 @@ std::string ShellWord(const std::string& word) {
 // back the installed one (the tool takes the name without ".bgi"); an
 // installed picture comes back only with the game.
 std::string WayOut(const DataFile& file) {
-    if (!file.ownFile()) return "it is one of the game's installed pictures: reinstall the game to put it right";
+    if (!file.ownFile()) return _("it is one of the game's installed pictures: reinstall the game to put it right");
     std::string name = picFile;
     if (name.ends_with(".bgi")) name.erase(name.size() - 4);
-    return "it is your own picture: tavlo-picture reset " + ShellWord(name) + " puts the installed one back";
+    const std::string word = ShellWord(name);
+    const char* format = _("it is your own picture: tavlo-picture reset %s puts the installed one back");
+    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format, word.c_str())) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, word.c_str());
+    text.pop_back();
+    return text;
 }
 
 // A picture that cannot be drawn would leave a question with money on it
@@ -50,8 +56,8 @@ std::string WayOut(const DataFile& file) {
 
 [[noreturn]] void OutOfHeapSpace() {
     closegraph();
-    printf("ShowBGI> Out of heap space.\n");
-    printf("ShowBGI> Press any key to abort");
+    printf("%s", _("ShowBGI> Out of heap space.\n"));
+    printf("%s", _("ShowBGI> Press any key to abort"));
     getch();
     exit(kOutOfMemoryStatus);
 }
@@ -61,10 +67,10 @@ std::string WayOut(const DataFile& file) {
 void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t lastRow) {
     Buffer buffer = allocbuffer(length);
     if (!buffer) OutOfHeapSpace();
-    if (file.read(buffer.get(), length) != length) BadPicture(file, "the file is shorter than its picture needs");
+    if (file.read(buffer.get(), length) != length) BadPicture(file, _("the file is shorter than its picture needs"));
     if (Word(buffer.get()) != static_cast<uint16_t>(lastColumn) ||
         Word(buffer.get() + 2) != static_cast<uint16_t>(lastRow)) {
-        BadPicture(file, "a block's size disagrees with the header");
+        BadPicture(file, _("a block's size disagrees with the header"));
     }
     putimage(picX, picY, {buffer.get(), length}, COPY_PUT);
 }
@@ -73,22 +79,22 @@ void DrawBlock(DataFile& file, uint16_t length, int16_t lastColumn, int16_t last
 
 void ShowBGI() {
     DataFile file;
-    if (!file.open(picFile)) BadPicture(file, (std::string("the file cannot be opened: ") + file.failure()).c_str());
+    if (!file.open(picFile)) BadPicture(file, (std::string(_("the file cannot be opened: ")) + file.failure()).c_str());
     PictureHeaderBytes headerBytes;
     if (file.read(headerBytes.data(), headerBytes.size()) != headerBytes.size())
-        BadPicture(file, "the file is shorter than its header");
+        BadPicture(file, _("the file is shorter than its header"));
     const PictureHeader header = DecodePictureHeader(headerBytes);
     const uint16_t blockLength = imagesize(0, 0, header.lastColumn, header.lastRow);
     setallpalette(header.palette);
-    if (header.lastColumn < 0 || header.lastRow < 0) BadPicture(file, "the header gives a negative size");
-    if (!file.seek(header.dataOffset)) BadPicture(file, "the file is shorter than its picture needs");
+    if (header.lastColumn < 0 || header.lastRow < 0) BadPicture(file, _("the header gives a negative size"));
+    if (!file.seek(header.dataOffset)) BadPicture(file, _("the file is shorter than its picture needs"));
     if (header.lastRow <= kLastSingleBlockRow) {
-        if (blockLength == kImageSizeTooLarge) BadPicture(file, "the picture needs a block of 65,536 bytes or more");
+        if (blockLength == kImageSizeTooLarge) BadPicture(file, _("the picture needs a block of 65,536 bytes or more"));
         DrawBlock(file, blockLength, header.lastColumn, header.lastRow);
     } else {
         const int16_t strip = static_cast<int16_t>((header.lastRow + 1) / kStripCount);
         const uint16_t stripLength = imagesize(0, 0, header.lastColumn, strip);
-        if (stripLength == kImageSizeTooLarge) BadPicture(file, "the picture needs strips of 65,536 bytes or more");
+        if (stripLength == kImageSizeTooLarge) BadPicture(file, _("the picture needs strips of 65,536 bytes or more"));
         // The strips go one below the other from where the picture starts.
         const int16_t top = picY;
         for (int k = 0; k < kStripCount; ++k) {

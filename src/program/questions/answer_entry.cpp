@@ -16,8 +16,9 @@ bool dollarSignTyped = false;
 
 namespace {
 
-constexpr const char* kLineQuitHint = "PRESS SPACEBAR then ENTER to quit.";
-constexpr const char* kNumberQuitHint = "PRESS 0 then ENTER to quit.";
+// The echo's first column in pixels (column 49 of the console's 8-pixel
+// cells): a question must end before it.
+constexpr int16_t kEchoLeft = 48 * 8;
 
 // From the top-left cell, 28 line ends and 6 tabs put the cursor at column
 // 49 of row 29, on the question's line: the answer is echoed from there.
@@ -35,11 +36,11 @@ void PlaceEcho() {
 void DrawPrompt(int16_t x, const char* question, const char* hint) {
     penX = x;
     penY = 445;
-    PrintAt(penX, penY, "%s", question);
+    PrintFitted(kEchoLeft, penX, penY, "%s", question);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     penX = 200;
     penY = 465;
-    PrintAt(penX, penY, "%s", hint);
+    PrintFitted(kScreenRight, penX, penY, "%s", hint);
 }
 
 void Quit() {
@@ -50,9 +51,11 @@ void Quit() {
 
 }  // namespace
 
-void DrawCentsPrompt() { DrawPrompt(220, "HOW MANY CENTS?", kLineQuitHint); }
-void DrawDollarsPrompt() { DrawPrompt(200, "HOW MANY DOLLARS?", kLineQuitHint); }
-void DrawDollarsAndCentsPrompt() { DrawPrompt(100, "HOW MANY DOLLARS AND CENTS?", kNumberQuitHint); }
+void DrawCentsPrompt() { DrawPrompt(220, _("HOW MANY CENTS?"), _("PRESS SPACEBAR then ENTER to quit.")); }
+void DrawDollarsPrompt() { DrawPrompt(200, _("HOW MANY DOLLARS?"), _("PRESS SPACEBAR then ENTER to quit.")); }
+void DrawDollarsAndCentsPrompt() {
+    DrawPrompt(100, _("HOW MANY DOLLARS AND CENTS?"), _("PRESS 0 then ENTER to quit."));
+}
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "scoring/feedback.h"
 
+#include <cstdio>
+#include <string>
+
 #include "flow/game_state.h"
 #include "platform.h"
 #include "questions/answer_entry.h"
@@ -10,6 +13,8 @@ namespace tavlo {
 namespace {
 
 constexpr uint16_t kRightAnswerPause = 1500;
+// The score line's left: the wrong answer's amount line must end before it.
+constexpr int16_t kScoreLeft = 500;
 
 void WrongAnswerBegins(void (*drawPrompt)()) {
     tries = static_cast<int16_t>(tries + 1);
@@ -26,6 +31,18 @@ void AmountStyle() {
     setcolor(LIGHTRED);
 }
 
+// "%5.2f" with the language's decimal sign: " 5.35" in English, " 5,35" in
+// French.
+std::string DecimalText(double amount) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%5.2f", amount);
+    std::string text(number);
+    const size_t point = text.find('.');
+    // TRANSLATORS: the decimal sign of amounts of money: a comma in French.
+    if (point != std::string::npos) text.replace(point, 1, pgettext("decimal sign", "."));
+    return text;
+}
+
 }  // namespace
 
 // The black pass rubs out the line of the score before this answer.
@@ -34,11 +51,11 @@ void ShowScore() {
     setcolor(BLACK);
     penX = 500;
     penY = 440;
-    PrintAt(penX, penY, "SCORE = %d", score - 1);
+    PrintFitted(kScreenRight, penX, penY, _("SCORE = %d"), score - 1);
     setcolor(LIGHTBLUE);
     penX = 500;
     penY = 440;
-    PrintAt(penX, penY, "SCORE = %d", score);
+    PrintFitted(kScreenRight, penX, penY, _("SCORE = %d"), score);
 }
 
 void RightAnswer() {
@@ -49,7 +66,7 @@ void RightAnswer() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     penX = 500;
     penY = 420;
-    PrintAt(penX, penY, "CORRECT");
+    PrintFitted(kScreenRight, penX, penY, "%s", _("CORRECT"));
     ShowScore();
     delay(kRightAnswerPause);
 }
@@ -65,7 +82,7 @@ void WrongCents() {
     AmountStyle();
     penX = 100;
     penY = 440;
-    PrintAt(penX, penY, "Amount = %d", centsAmount);
+    PrintFitted(kScoreLeft, penX, penY, pgettext("cents", "Amount = %d"), centsAmount);
     ShowScore();
     PressAnyKey();
 }
@@ -76,7 +93,7 @@ void WrongDollars() {
     AmountStyle();
     penX = 100;
     penY = 440;
-    PrintAt(penX, penY, "Amount = %d", dollarsAmount);
+    PrintFitted(kScoreLeft, penX, penY, pgettext("dollars", "Amount = %d"), dollarsAmount);
     PressAnyKey();
 }
 
@@ -89,7 +106,8 @@ void WrongDollarsAndCents() {
     // A field of five characters, as this line has always looked: amounts
     // up to 99.99 end in the same column, one under 10 with a second space
     // ("Amount =  5.35"), and one of 100 or more runs a column further.
-    PrintAt(penX, penY, "Amount = %5.2f", static_cast<double>(moneyAmount));
+    PrintFitted(kScoreLeft, penX, penY, pgettext("dollars and cents", "Amount = %s"),
+                DecimalText(static_cast<double>(moneyAmount)).c_str());
     PressAnyKey();
 }
 
@@ -99,15 +117,20 @@ void ShowReport() {
     setcolor(YELLOW);
     penX = 100;
     penY = 100;
-    PrintAt(penX, penY, score == 1 ? "YOU GOT %d QUESTION CORRECT." : "YOU GOT %d QUESTIONS CORRECT.", score);
+    PrintFitted(
+        kScreenRight, penX, penY,
+        ngettext("YOU GOT %d QUESTION CORRECT.", "YOU GOT %d QUESTIONS CORRECT.", static_cast<unsigned long>(score)),
+        score);
     penX = 140;
     penY = 140;
-    PrintAt(penX, penY, tries == 1 ? "YOU TRIED %d QUESTION." : "YOU TRIED %d QUESTIONS.", tries);
+    PrintFitted(kScreenRight, penX, penY,
+                ngettext("YOU TRIED %d QUESTION.", "YOU TRIED %d QUESTIONS.", static_cast<unsigned long>(tries)),
+                tries);
     if (tries > 0) {
         const int16_t percent = static_cast<int16_t>(static_cast<int16_t>(score * 100) / tries);
         penX = 135;
         penY = 180;
-        PrintAt(penX, penY, "YOUR PERCENT SCORE IS %d", percent);
+        PrintFitted(kScreenRight, penX, penY, _("YOUR PERCENT SCORE IS %d"), percent);
     }
     PressAnyKey();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "flow/game_state.h"
 #include "platform.h"
@@ -15,7 +16,11 @@ namespace {
 
 constexpr int kLineBufferSize = 140;
 constexpr int16_t kEscape = 27;
-constexpr const char* kPressAnyKeyText = "Press any key to continue or ESC to exit.";
+
+void DrawLine(int16_t x, int16_t& y, const char* line) {
+    outtextxy(x, y, line);
+    y = static_cast<int16_t>(y + textheight("H") + 2);
+}
 
 }  // namespace
 
@@ -25,8 +30,28 @@ int16_t PrintAt(int16_t& x, int16_t& y, const char* format, ...) {
     va_start(arguments, format);
     const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    outtextxy(x, y, line);
-    y = static_cast<int16_t>(y + textheight("H") + 2);
+    DrawLine(x, y, line);
+    return static_cast<int16_t>(length);
+}
+
+int16_t PrintFitted(int16_t right, int16_t& x, int16_t& y, const char* format, ...) {
+    char line[kLineBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    textsettingstype style;
+    gettextsettings(&style);
+    int16_t size = style.charsize;
+    const bool translated = std::strcmp(textlanguage(), "en") != 0;
+    if (translated && x + textwidth(line) > right) {
+        while (size > 1) {
+            settextstyle(style.font, style.direction, --size);
+            if (x + textwidth(line) <= right) break;
+        }
+    }
+    DrawLine(x, y, line);
+    if (size != style.charsize) settextstyle(style.font, style.direction, style.charsize);
     return static_cast<int16_t>(length);
 }
 
@@ -40,18 +65,19 @@ void WaitKey() {
 }
 
 void PressAnyKey() {
+    const char* line = _("Press any key to continue or ESC to exit.");
     setcolor(WHITE);
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     penX = 140;
     penY = 460;
-    PrintAt(penX, penY, "%s", kPressAnyKeyText);
+    PrintFitted(kScreenRight, penX, penY, "%s", line);
     WaitKey();
     // Drawing the line again in black erases it, and also leaves black
     // strokes on any picture under it. That is meant.
     setcolor(BLACK);
     penX = 140;
     penY = 460;
-    PrintAt(penX, penY, "%s", kPressAnyKeyText);
+    PrintFitted(kScreenRight, penX, penY, "%s", line);
 }
 
 }  // namespace tavlo

@@ -12,6 +12,18 @@ extern int16_t penY;
 // moves y down one line. Returns the number of characters formatted.
 int16_t PrintAt(int16_t& x, int16_t& y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// The screen's right edge: the room of a line with nothing to its right.
+constexpr int16_t kScreenRight = 640;
+
+// As PrintAt, for a line whose room ends at the column `right` (the line may
+// reach it, not pass it). The program's own English lines are drawn in the
+// style in force, as they always were. A translated line keeps the place and
+// the font of its English one; when at the size in force it would pass
+// `right`, it is drawn at the largest smaller size at which it fits (or at
+// size 1), and the size in force is set back after it.
+int16_t PrintFitted(int16_t right, int16_t& x, int16_t& y, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
 // Reads one key into lastKey; Esc ends the program.
 void WaitKey();
 

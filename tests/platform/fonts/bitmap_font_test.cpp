@@ -8,6 +8,7 @@
 
 #include "drawn_pixels.h"
 #include "fonts/text.h"
+#include "fonts/utf8.h"
 
 namespace tavlo {
 namespace {
@@ -19,10 +20,10 @@ using font_test::RunCount;
 
 constexpr uint8_t kInk = 15;
 
+// The glyph for the Latin-1 code, drawn from its UTF-8 text.
 Picture BitmapGlyph(uint8_t code) {
     Screen screen;
-    const char text[] = {static_cast<char>(code), '\0'};
-    DrawText(screen, 0, 0, text, kInk, kBitmapFont, 1);
+    DrawText(screen, 0, 0, Utf8Encoded(code), kInk, kBitmapFont, 1);
     return PictureOf(screen, 0, 0, 8, 8);
 }
 
@@ -139,7 +140,7 @@ TEST(BitmapFont, LargerSizesAreTheSize1GlyphsScaled) {
     const struct {
         int size;
         const char* text;
-    } cases[] = {{2, "H|e$?\xE9"}, {3, "Qg@"}, {10, "R&"}};
+    } cases[] = {{2, "H|e$?é"}, {3, "Qg@"}, {10, "R&"}};
     for (const auto& c : cases) {
         Screen small;
         Screen large;

@@ -157,7 +157,7 @@ TEST(StrokeFont, JoinedStrokesStayJoinedAtTheProgramsSizes) {
     }
 }
 
-TEST(StrokeFont, CodesPastAsciiShowAQuestionMarkAndControlCodesAreBlank) {
+TEST(StrokeFont, BytesThatAreNotUtf8ShowAQuestionMarkAndControlCodesAreBlank) {
     const struct {
         const char* text;
         const char* drawnAs;

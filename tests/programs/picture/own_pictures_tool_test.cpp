@@ -41,6 +41,10 @@ constexpr uint8_t kBrown = 6;
 constexpr uint8_t kSilver = 7;
 constexpr uint8_t kDarkGrey = 8;
 constexpr uint8_t kGold = 10;
+constexpr uint8_t kLightCyan = 11;
+constexpr uint8_t kMaroon = 13;
+constexpr uint8_t kYellow = 14;
+constexpr uint8_t kWhite = 15;
 
 // Longer than any run of the tool should take.
 constexpr auto kToolLimit = 60s;
@@ -159,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "quarter.bgi: scaled 200x200 down to 95x95 to fit its room, 95 x 160 in the coin row",
                                ""},
                       SlotCase{"tiny_cent_is_refused", 1, 1, "cent.bgi", false, 1, 0, 0, "",
-                               "in.png: a 1x1 picture is too small for cent.bgi, which needs at least 16x16"},
+                               "in.png: a 1x1 picture is too small for cent.bgi, which needs at least 16x16\n"},
                       SlotCase{"tall_nickel_is_scaled_under_the_strip_height", 90, 300, "nickel.bgi", false, 0, 48, 160,
                                "scaled 90x300 down to 48x160", ""},
                       SlotCase{"long_thin_dime_is_refused", 640, 20, "dime.bgi", false, 1, 0, 0, "",
@@ -173,8 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{"fitting_dime_is_kept_silently", 80, 80, "dime.bgi", false, 0, 80, 80, "", ""},
                       SlotCase{"exact_quarter_keeps_its_size_and_warns", 200, 200, "quarter.bgi", true, 0, 200, 200, "",
                                "warning: " /* path follows */},
-                      SlotCase{"exact_cent_keeps_its_size_and_warns", 1, 1, "cent.bgi", true, 0, 1, 1, "",
-                               "1x1 is smaller than 16x16"},
+                      SlotCase{"exact_cent_is_refused_too", 1, 1, "cent.bgi", true, 1, 0, 0, "",
+                               "in.png: a 1x1 picture is too small for cent.bgi, which needs at least 16x16, "
+                               "even with --exact"},
+                      SlotCase{"exact_thin_note_is_refused_too", 300, 15, "20$c.bgi", true, 1, 0, 0, "",
+                               "in.png: a 300x15 picture is too small for 20$c.bgi, which needs at least 16x16"},
+                      SlotCase{"exact_smallest_dime_is_kept_silently", 16, 16, "dime.bgi", true, 0, 16, 16, "", ""},
                       SlotCase{"exact_fitting_twonie_says_nothing", 100, 100, "twonie.bgi", true, 0, 100, 100, "", ""},
                       SlotCase{"other_names_keep_their_size", 200, 300, "title.bgi", false, 0, 200, 300, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -255,6 +263,21 @@ TEST_F(OwnPicturesToolTest, ColoursTakeThePaletteColourTheyLookLike) {
         {0x663399, kViolet, "a blue-ish purple"},
         {0x8B4513, kBrown, "saddle brown"},
         {0x777777, kDarkGrey, "a mid grey nearer the dark one"},
+        // Colours of photographs of coins and of the faces and skies on
+        // notes. The worn cent and the light skin lie near the border of two
+        // entries, where a change in how lightness weighs against hue moves
+        // them.
+        {0xB87333, kBrown, "copper"},
+        {0xAD6F69, kMaroon, "a worn cent's dull copper"},
+        {0xC0C0C0, kSilver, "silver"},
+        {0x8A8D8F, kSilver, "a nickel's grey"},
+        {0xC9A227, kGold, "a loonie's gold"},
+        {0xFFD700, kYellow, "bright gold"},
+        {0xEAC086, kBrown, "a light skin"},
+        {0xFFDBAC, kWhite, "a pale skin"},
+        {0x8D5524, kBrown, "a dark skin"},
+        {0x87CEEB, kSilver, "sky blue"},
+        {0x00BFFF, kLightCyan, "a deep sky"},
     };
     RgbaPixels pixels{static_cast<int>(cases.size()), 1, {}};
     for (const Case& c : cases) pixels.rgba.push_back((c.rgb << 8) | 0xFF);
@@ -341,6 +364,10 @@ TEST_F(OwnPicturesToolTest, DitheringKeepsAGradient) {
 TEST_F(OwnPicturesToolTest, HelpAndPaletteSheetShowTheSixteenColours) {
     const ToolRun help = run({"--help"});
     ASSERT_EQ(help.status, 0);
+    const size_t helpLine = help.output.find("tavlo-picture --help");
+    ASSERT_NE(helpLine, std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("tavlo-picture --help", helpLine + 1), std::string::npos)
+        << "the usage names --help twice" << help.output;
     const RgbImage sheet = [&] {
         EXPECT_EQ(run({"palette", file("palette.png").string()}).status, 0);
         return ReadRgb(file("palette.png"));
@@ -394,15 +421,58 @@ TEST_F(OwnPicturesToolTest, InstallPutsAFittedPictureInTheOwnFolderAndResetTakes
 TEST_F(OwnPicturesToolTest, InstallRefusesWhatTheGameCannotUse) {
     WritePngFixture(file("tiny.png"), Filled(4, 4, 0xFFFFFFFF), PngLayout::Rgb8);
     WritePngFixture(file("fine.png"), Filled(40, 40, 0xFFFFFFFF), PngLayout::Rgb8);
-    const ToolRun unknown = run({"install", file("fine.png").string(), "toonie"});
+    const ToolRun unknown = run({"install", file("fine.png").string(), "loony"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.errors.find("'toonie' is not one of the game's pictures: cent.bgi, nickel.bgi"),
+    EXPECT_NE(unknown.errors.find("'loony' is not one of the game's pictures: cent, nickel, dime, quarter, loonie, "
+                                  "twonie (or toonie), 5$c, 10$c, 20$c, 50$c, 100$c\n"),
               std::string::npos)
         << unknown.errors;
-    const ToolRun tiny = run({"install", file("tiny.png").string(), "cent"});
-    EXPECT_EQ(tiny.status, 1);
-    EXPECT_NE(tiny.errors.find("too small for cent.bgi"), std::string::npos) << tiny.errors;
-    EXPECT_FALSE(fs::exists(ownFolder() / "cent.bgi"));
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--exact"}}) {
+        std::vector<std::string> args = {"install"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {file("tiny.png").string(), "cent"});
+        const ToolRun tiny = run(args);
+        EXPECT_EQ(tiny.status, 1) << tiny.errors;
+        EXPECT_NE(tiny.errors.find("a 4x4 picture is too small for cent.bgi, which needs at least 16x16"),
+                  std::string::npos)
+            << tiny.errors;
+        EXPECT_EQ(tiny.errors.find("--exact keeps"), std::string::npos) << "suggests what does not help";
+        EXPECT_FALSE(fs::exists(ownFolder() / "cent.bgi"));
+    }
+    const ToolRun folder = run({"install", file("").string(), "cent"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.errors.find("is a folder, not a PNG file"), std::string::npos) << folder.errors;
+}
+
+// --exact keeps a picture larger than its room, and says so with its size
+// and the room.
+TEST_F(OwnPicturesToolTest, InstallExactKeepsAnOversizedPictureWithAWarning) {
+    WritePngFixture(file("big.png"), Filled(200, 200, 0xFFFFFFFF), PngLayout::Rgb8);
+    const ToolRun result = run({"install", "--exact", file("big.png").string(), "quarter"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("warning: " + (ownFolder() / "quarter.bgi").string() +
+                                 ": 200x200 does not fit its room, 95 x 160 in the coin row"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_EQ(readPicture(ownFolder() / "quarter.bgi").width, 200);
+}
+
+// Most Canadians write "toonie": it names the twonie's picture, whose file
+// keeps the game's spelling.
+TEST_F(OwnPicturesToolTest, ToonieIsAnotherNameForTheTwonie) {
+    WritePngFixture(file("coin.png"), Filled(100, 100, 0xFFAA00FF), PngLayout::Rgb8);
+    for (const char* name : {"toonie", "toonie.bgi"}) {
+        SCOPED_TRACE(name);
+        const ToolRun installed = run({"install", file("coin.png").string(), name});
+        ASSERT_EQ(installed.status, 0) << installed.errors;
+        EXPECT_TRUE(fs::exists(ownFolder() / "twonie.bgi"));
+        EXPECT_FALSE(fs::exists(ownFolder() / name));
+        const ToolRun reset = run({"reset", name});
+        EXPECT_EQ(reset.status, 0) << reset.errors;
+        EXPECT_NE(reset.output.find("removed " + (ownFolder() / "twonie.bgi").string()), std::string::npos)
+            << reset.output;
+        EXPECT_FALSE(fs::exists(ownFolder() / "twonie.bgi"));
+    }
 }
 
 TEST_F(OwnPicturesToolTest, WithoutAnAbsoluteDataHomeTheFolderIsUnderHome) {

@@ -282,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"frompng", "@big-block.png", "@x.bgi"},
                     "big-block.png: a 465x281 picture needs a single block of 66322 bytes, 65,536 or more"},
         FailureCase{"frompng_keeps_old_output", {"frompng", "@cut.png", "@out.old"}, "cut.png: "},
+        FailureCase{"frompng_input_is_folder", {"frompng", "@", "@x.bgi"}, "is a folder, not a PNG file"},
+        FailureCase{"frompng_input_is_fifo", {"frompng", "@pipe.bgi", "@x.bgi"}, "pipe.bgi: is not a regular file"},
         FailureCase{"topng_missing_input", {"topng", "@absent.bgi", "@x.png"}, "absent.bgi: No such file"},
         FailureCase{"topng_input_is_folder", {"topng", "@", "@x.png"}, "is a folder"},
         FailureCase{

@@ -174,8 +174,9 @@
     // Each key press goes to the program as KeyPress describes it (its kinds
     // numbered as the program said at its start); the program's key input
     // says which of them it takes at which wait, as in the window.
+    // The keypad's decimal key types the language's decimal sign.
     const kKeypadCodes = {
-        NumpadDecimal: 46, NumpadComma: 46, NumpadEnter: kEnter, NumpadDivide: 47, NumpadMultiply: 42,
+        NumpadDecimal: decimalCode(), NumpadComma: decimalCode(), NumpadEnter: kEnter, NumpadDivide: 47, NumpadMultiply: 42,
         NumpadSubtract: 45, NumpadAdd: 43,
     };
     const kOwnCodes = { Enter: kEnter, Backspace: kBackspace, Escape: kEscape, Tab: 9 };

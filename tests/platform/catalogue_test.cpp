@@ -1,0 +1,82 @@
+// The languages compiled in, and the language the environment asks for.
+#include "catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace tavlo {
+namespace {
+
+TEST(Catalogue, FindsTheLanguagesItSpeaksByTheirCodesOnly) {
+    EXPECT_EQ(Catalogue::Find("en")->language(), "en");
+    EXPECT_EQ(Catalogue::Find("fr")->language(), "fr");
+    for (const char* code : {"", "de", "FR", "fr_CA", "fr ", "english"}) EXPECT_FALSE(Catalogue::Find(code)) << code;
+}
+
+TEST(Catalogue, EnglishGivesEachTextItselfAndFrenchItsTranslation) {
+    const char* question = "HOW MANY CENTS?";
+    EXPECT_EQ(Catalogue().translate(question), question);
+    const Catalogue french = *Catalogue::Find("fr");
+    EXPECT_STREQ(french.translate(question), "COMBIEN DE CENTS?");
+    EXPECT_STREQ(french.translate("decimal sign", "."), ",");
+    EXPECT_STREQ(french.translate("cents", "Amount = %d"), "Montant = %2d ¢");
+    EXPECT_STREQ(french.translate("dollars", "Amount = %d"), "Montant = %2d $");
+    // A text the catalogue does not have, or a context it has not, stays.
+    const char* unknown = "NOT A TEXT OF THE GAME";
+    EXPECT_EQ(french.translate(unknown), unknown);
+    const char* amount = "Amount = %d";
+    EXPECT_EQ(french.translate("no such context", amount), amount);
+}
+
+TEST(Catalogue, PluralFormsFollowEachLanguagesRule) {
+    const char* singular = "YOU TRIED %d QUESTION.";
+    const char* plural = "YOU TRIED %d QUESTIONS.";
+    const Catalogue english;
+    EXPECT_EQ(english.translatePlural(singular, plural, 0), plural);
+    EXPECT_EQ(english.translatePlural(singular, plural, 1), singular);
+    EXPECT_EQ(english.translatePlural(singular, plural, 2), plural);
+    const Catalogue french = *Catalogue::Find("fr");
+    EXPECT_STREQ(french.translatePlural(singular, plural, 0), "TU AS ESSAYÉ %d QUESTION.");
+    EXPECT_STREQ(french.translatePlural(singular, plural, 1), "TU AS ESSAYÉ %d QUESTION.");
+    EXPECT_STREQ(french.translatePlural(singular, plural, 2), "TU AS ESSAYÉ %d QUESTIONS.");
+}
+
+TEST(Catalogue, TheEnvironmentIsReadAsGettextReadsIt) {
+    using Environment = std::map<std::string, std::string>;
+    struct Case {
+        Environment variables;
+        const char* language;
+    };
+    const Case cases[] = {
+        {{}, "en"},
+        {{{"LANG", "fr_CA.UTF-8"}}, "fr"},
+        {{{"LANG", "fr_FR"}}, "fr"},
+        {{{"LANG", "fr"}}, "fr"},
+        {{{"LANG", "en_CA.UTF-8"}}, "en"},
+        {{{"LANG", "C.UTF-8"}}, "en"},
+        {{{"LANG", "de_DE.UTF-8"}}, "en"},
+        {{{"LC_MESSAGES", "fr_CA.UTF-8"}, {"LANG", "en_CA.UTF-8"}}, "fr"},
+        {{{"LC_ALL", "en_CA.UTF-8"}, {"LC_MESSAGES", "fr_CA.UTF-8"}}, "en"},
+        {{{"LC_ALL", "fr_CA.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "fr"},
+        // LANGUAGE comes first, and only its first entry counts.
+        {{{"LANGUAGE", "fr_CA:en"}, {"LANG", "en_CA.UTF-8"}}, "fr"},
+        {{{"LANGUAGE", "en:fr"}, {"LC_ALL", "fr_CA.UTF-8"}}, "en"},
+        // An empty variable is as good as none.
+        {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "fr_CA.UTF-8"}}, "fr"},
+        {{{"LANGUAGE", ":fr"}, {"LANG", "en_CA.UTF-8"}}, "en"},
+    };
+    for (const Case& c : cases) {
+        const auto language = LanguageOfEnvironment([&c](const char* name) -> const char* {
+            const auto found = c.variables.find(name);
+            return found == c.variables.end() ? nullptr : found->second.c_str();
+        });
+        std::string label;
+        for (const auto& [name, value] : c.variables) label += name + "=" + value + " ";
+        EXPECT_EQ(language, c.language) << label;
+    }
+}
+
+}  // namespace
+}  // namespace tavlo
