@@ -21,6 +21,7 @@
 #include "palette_sheet.h"
 #include "picture_colours.h"
 #include "picture_file.h"
+#include "png_conversion.h"
 #include "png_io.h"
 #include "preview.h"
 #include "scale.h"
@@ -153,34 +154,6 @@ Picture ReadPicture(const std::string& path) {
     }
 }
 
-RasterImage ReadPngForPicture(const std::string& path) {
-    try {
-        PngReader reader(path);
-        if (auto problem = SizeProblem(reader.width(), reader.height())) throw FileError(path, *problem);
-        return reader.readRgba();
-    } catch (const PngError& error) {
-        throw FileError(path, error.what());
-    }
-}
-
-// Pictures for one of the game's slots may come larger, as they are scaled
-// down; the limit keeps the decoded image within a few tens of megabytes.
-constexpr int kLargestSlotSource = 4096;
-
-RasterImage ReadPngForSlot(const std::string& path) {
-    try {
-        PngReader reader(path);
-        if (reader.width() > kLargestSlotSource || reader.height() > kLargestSlotSource) {
-            throw FileError(path, "picture size " + std::to_string(reader.width()) + "x" +
-                                      std::to_string(reader.height()) + " is larger than " +
-                                      std::to_string(kLargestSlotSource) + "x" + std::to_string(kLargestSlotSource));
-        }
-        return reader.readRgba();
-    } catch (const PngError& error) {
-        throw FileError(path, error.what());
-    }
-}
-
 template <typename Write>
 void WriteAtomically(const std::string& path, Write&& write) {
     try {
@@ -211,11 +184,6 @@ void ToPng(const std::vector<std::string>& args) {
     WritePng(args[2], PictureToRgb(ReadPicture(args[1])));
 }
 
-struct ConvertOptions {
-    bool exact = false;
-    Dithering dithering = Dithering::Off;
-};
-
 // The options among the arguments after the command, taken out of them.
 ConvertOptions TakeOptions(std::vector<std::string>& args) {
     ConvertOptions options;
@@ -237,46 +205,12 @@ ConvertOptions TakeOptions(std::vector<std::string>& args) {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
-// What `input` becomes as the game's picture in `slot`: scaled down to fit
-// it, or refused when too small; with --exact, as it is, with a warning
-// when the game cannot show it whole.
-RasterImage FitToSlot(const std::string& input, const std::string& output, const Slot& slot,
-                      const ConvertOptions& options) {
-    RasterImage image = ReadPngForSlot(input);
-    const std::string size = SizeText(image.width, image.height);
-    const std::string room = SlotText(slot);
-    // Not even --exact keeps a picture this small: the game would count a
-    // coin the child cannot see.
-    if (image.width < kSmallestSide || image.height < kSmallestSide) {
-        throw FileError(input, "a " + size + " picture is too small for " + slot.name + ", which needs at least " +
-                                   SizeText(kSmallestSide, kSmallestSide) +
-                                   (options.exact ? ", even with --exact" : ""));
-    }
-    if (options.exact) {
-        if (auto problem = SizeProblem(image.width, image.height)) throw FileError(input, *problem);
-        if (!FitsSlot(slot, image.width, image.height)) {
-            std::cerr << "tavlo-picture: warning: " << output << ": " << size << " does not fit its room, " << room
-                      << ", so the game will hide part of it or of its neighbours\n";
-        }
-        return image;
-    }
-    const Size fitted = FitInSlot(slot, image.width, image.height);
-    if (fitted.width == image.width && fitted.height == image.height) return image;
-    if (fitted.width < kSmallestSide || fitted.height < kSmallestSide) {
-        throw FileError(input, "a " + size + " picture is too long and thin for " + slot.name +
-                                   ": fitted to its room, " + room + ", it would be " +
-                                   SizeText(fitted.width, fitted.height) + ", under " +
-                                   SizeText(kSmallestSide, kSmallestSide));
-    }
-    std::cout << "tavlo-picture: " << output << ": scaled " << size << " down to "
-              << SizeText(fitted.width, fitted.height) << " to fit its room, " << room << '\n';
-    return ScaleDown(image, fitted.width, fitted.height);
-}
-
 void Convert(const std::string& input, const std::string& output, const ConvertOptions& options) {
     const Slot* slot = SlotFor(std::filesystem::path(output).filename().string());
-    const RasterImage image = slot ? FitToSlot(input, output, *slot, options) : ReadPngForPicture(input);
-    WriteBytes(output, EncodePicture(PictureFromRgba(image, kMoneyPalette, options.dithering)));
+    const Conversion conversion = ConvertPng(input, output, slot, options);
+    for (const std::string& warning : conversion.warnings) std::cerr << "tavlo-picture: warning: " << warning << '\n';
+    WriteBytes(output, EncodePicture(conversion.picture));
+    for (const std::string& note : conversion.notes) std::cout << "tavlo-picture: " << note << '\n';
 }
 
 void FromPng(std::vector<std::string> args) {

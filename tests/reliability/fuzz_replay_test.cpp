@@ -54,7 +54,8 @@ TEST_P(FuzzReplay, SeedsAndFindingsPassTheirCheck) {
 INSTANTIATE_TEST_SUITE_P(Checks, FuzzReplay,
                          ::testing::Values(Replay{"picture", CheckPictureInput},
                                            Replay{"answer_line", CheckAnswerLineInput},
-                                           Replay{"answer_number", CheckAnswerNumberInput}),
+                                           Replay{"answer_number", CheckAnswerNumberInput},
+                                           Replay{"png", CheckPngInput}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
