@@ -15,9 +15,9 @@ std::string MessageKey(const Message& message);
 // the byte order of their keys.
 std::string WriteCppTables(const std::vector<Catalogue>& catalogues);
 
-// A script that adds the catalogue to window.TavloCatalogues for the page
-// (src/backends/web/page/tavlo-texts.js reads it): its language, plural
-// rule, decimal sign and messages by English text.
-std::string WriteScript(const Catalogue& catalogue);
+// A script that adds the catalogues to window.TavloCatalogues for the page
+// (src/backends/web/page/tavlo-language.js picks one): each one's language,
+// plural rule, decimal sign and messages by English text.
+std::string WriteScript(const std::vector<Catalogue>& catalogues);
 
 }  // namespace catalogue

@@ -2,7 +2,7 @@
 // program, and into scripts for the browser page.
 //
 //   tavlo_catalogue cpp <out.cpp> <lang.po>...
-//   tavlo_catalogue js <out.js> <lang.po>
+//   tavlo_catalogue js <out.js> <lang.po>...
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -37,7 +37,7 @@ void WriteTextFile(const std::string& path, const std::string& text) {
 
 int Usage() {
     std::cerr << "usage: tavlo_catalogue cpp <out.cpp> <lang.po>...\n"
-                 "       tavlo_catalogue js <out.js> <lang.po>\n";
+                 "       tavlo_catalogue js <out.js> <lang.po>...\n";
     return 2;
 }
 
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
         for (int i = 3; i < argc; ++i) catalogues.push_back(ReadCatalogue(argv[i]));
         if (mode == "cpp") {
             WriteTextFile(argv[2], catalogue::WriteCppTables(catalogues));
-        } else if (mode == "js" && catalogues.size() == 1) {
-            WriteTextFile(argv[2], catalogue::WriteScript(catalogues[0]));
+        } else if (mode == "js") {
+            WriteTextFile(argv[2], catalogue::WriteScript(catalogues));
         } else {
             return Usage();
         }

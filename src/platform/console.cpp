@@ -120,7 +120,7 @@ void Console::eraseEcho(size_t position) {
     cursor_ = {static_cast<int>(std::min(column, static_cast<size_t>(columns_))), entryStart_.row};
 }
 
-Console::NumberReading Console::readNumber(const KeySource& nextKey, NumberForm form) {
+Console::NumberReading Console::readNumber(const KeySource& nextKey, bool signAfter) {
     NumberReading reading;
     entryStart_ = cursor_;
     size_t echoedLength = 0;
@@ -138,13 +138,7 @@ Console::NumberReading Console::readNumber(const KeySource& nextKey, NumberForm 
         pending_ = typeLine(kNumberLineLength, nextKey) + '\n';
         echoedLength = pending_.size() - 1;
     }
-    std::optional<ScannedAmount> number;
-    if (form == NumberForm::Money || form == NumberForm::MoneySignAfter) {
-        number = ScanMoneyAmount(pending_, form == NumberForm::MoneySignAfter);
-    } else if (const auto decimal = ScanDecimalNumber(pending_)) {
-        number = ScannedAmount{decimal->length, decimal->value, false};
-    }
-    if (number) {
+    if (const auto number = ScanMoneyAmount(pending_, signAfter)) {
         reading.consumed += pending_.substr(0, number->length);
         reading.value = number->value;
         reading.dollarSign = number->dollarSign;

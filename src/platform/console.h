@@ -45,10 +45,10 @@ public:
         std::optional<float> value;
         bool dollarSign = false;  // a money amount's, passed over
     };
-    // A number as "%f" reads it, or an amount of money, asking for lines
-    // until one holds more than white space. What follows the number stays
-    // pending.
-    NumberReading readNumber(const KeySource& nextKey, NumberForm form = NumberForm::Decimal);
+    // An amount of money (ScanMoneyAmount), asking for lines until one holds
+    // more than white space. What follows the amount stays pending. With
+    // signAfter, a dollar sign after the number is the amount's too.
+    NumberReading readNumber(const KeySource& nextKey, bool signAfter = false);
     void discardPending() { pending_.clear(); }
 
 private:

@@ -48,7 +48,8 @@ public:
     void gotoxy(int16_t column, int16_t row);
     void write(std::string_view text);
     std::string readline(size_t maxLength);
-    Console::NumberReading readnumber(NumberForm form = NumberForm::Decimal);
+    // With signAfter, as a language that writes "5,70 $" reads amounts.
+    Console::NumberReading readnumber(bool signAfter = false);
     void flushinput() { console_.discardPending(); }
     uint8_t getch();
 

@@ -5,11 +5,6 @@
 
 namespace tavlo {
 
-// How a number typed at the console may be written: as "%f" reads it, or
-// as an amount of money (ScanMoneyAmount), or as one in a language that
-// writes the dollar sign after the number ("5,70 $").
-enum class NumberForm { Decimal, Money, MoneySignAfter };
-
 struct ScannedNumber {
     size_t length = 0;  // characters that form the number
     float value = 0.0F;

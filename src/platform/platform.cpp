@@ -77,20 +77,13 @@ void readline(char* buffer, int16_t size) {
     std::memcpy(buffer, line.c_str(), line.size() + 1);
 }
 
-int16_t readnumber(float* value) {
-    const auto reading = CurrentMachine().readnumber();
-    if (!reading.value) return 0;
-    *value = *reading.value;
-    return 1;
-}
-
 int16_t readamount(float* value, bool* dollarSign) {
     // Where the language writes 5,70 $, a dollar sign after the number is
     // the child's too: "0 $" is an amount, as "$0" is.
     // TRANSLATORS: where your language writes the dollar sign: translate as
     // "after the amount" if it writes 5,70 $; leave it otherwise.
     const bool signAfter = std::strcmp(pgettext("dollar sign", "before the amount"), "after the amount") == 0;
-    const auto reading = CurrentMachine().readnumber(signAfter ? NumberForm::MoneySignAfter : NumberForm::Money);
+    const auto reading = CurrentMachine().readnumber(signAfter);
     if (!reading.value) return 0;
     *value = *reading.value;
     *dollarSign = reading.dollarSign;

@@ -17,10 +17,6 @@ namespace tavlo::testing {
 // JSON line, each wait's kind and the cursor at each wait and key.
 class ScriptedBackend : public Backend {
 public:
-    // Running out of keys ends the program with this code, as the headless
-    // runner does.
-    static constexpr int kOutOfKeys = 3;
-
     // Once through the keys and the program ends; or over and over, for
     // benchmarks that ask and answer again and again.
     enum class AtEnd { Exit, Repeat };
@@ -58,7 +54,8 @@ public:
     uint8_t nextKey(const View& view) override {
         if (records_ == Records::All) cursors.push_back(view.cursor);
         if (atEnd_ == AtEnd::Repeat && next_ == keys_.size()) next_ = 0;
-        if (next_ == keys_.size()) throw ProgramExit{kOutOfKeys};
+        // The keys run out as they do for the headless runner.
+        if (next_ == keys_.size()) throw ProgramExit{kOutOfKeysStatus};
         return static_cast<uint8_t>(keys_[next_++]);
     }
     void delay(uint16_t /*milliseconds*/, const View& /*view*/) override {}

@@ -27,6 +27,8 @@ EM_ASYNC_JS(void, TavloAwaitPress, (), { await TavloPage.pressArrived(); });
 EM_ASYNC_JS(void, TavloSleep, (int milliseconds), { await TavloPage.sleep(milliseconds); });
 EM_ASYNC_JS(int, TavloPlaySound, (const char* name, const uint8_t* bytes, int length),
             { return await TavloPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+// Each code the program reads, for the page's listeners (its tests).
+EM_JS(void, TavloKeyTaken, (int code), { TavloPage.keyTaken(code); });
 EM_JS(double, TavloCalendarTime, (), { return TavloPage.calendarTime(); });
 
 namespace tavlo {
@@ -73,7 +75,9 @@ void WebBackend::endWait() { keys_.endWait(); }
 uint8_t WebBackend::nextKey(const View& view) {
     present(view);
     for (takePagePresses(); keys_.empty(); takePagePresses()) TavloAwaitPress();
-    return keys_.pop();
+    const uint8_t code = keys_.pop();
+    TavloKeyTaken(code);
+    return code;
 }
 
 void WebBackend::delay(uint16_t milliseconds, const View& view) {

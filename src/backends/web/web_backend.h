@@ -21,6 +21,9 @@ public:
     void delay(uint16_t milliseconds, const View& view) override;
     int runCommand(const std::string& command, const View& view) override;
     int64_t calendarTime() override;
+    std::string_view language() const override { return language_; }
+    // A code Catalogue::Find takes: the page's language.
+    void setLanguage(std::string language) { language_ = std::move(language); }
 
 private:
     void present(const View& view);
@@ -30,6 +33,7 @@ private:
     KeyInput keys_;
 
     std::vector<uint32_t> rgba_;
+    std::string language_ = "en";
 };
 
 }  // namespace tavlo

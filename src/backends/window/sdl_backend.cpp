@@ -139,7 +139,7 @@ void SdlBackend::beginWait(WaitKind kind, const View& view) {
 void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
+    if (event.type == SDL_QUIT) throw ProgramExit{kQuitStatus};
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();
@@ -150,7 +150,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 
 SDL_Event SdlBackend::waitEvent() {
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kWindowClosed};
+    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kQuitStatus};
     return event;
 }
 

@@ -10,9 +10,6 @@ int16_t picY = 0;
 
 namespace {
 
-constexpr int16_t kBadPictureExit = 2;
-constexpr int16_t kOutOfMemoryExit = 12;
-
 uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 // A picture that cannot be drawn would leave a question with money on it
@@ -23,7 +20,7 @@ uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (b
     closegraph();
     const std::string line = "tavlo-penka: " + file.path() + ": " + problem;
     reporterror(line.c_str());
-    exit(kBadPictureExit);
+    exit(kFaultStatus);
 }
 
 [[noreturn]] void OutOfHeapSpace() {
@@ -31,7 +28,7 @@ uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (b
     printf("%s", _("ShowBGI> Out of heap space.\n"));
     printf("%s", _("ShowBGI> Press any key to abort"));
     getch();
-    exit(kOutOfMemoryExit);
+    exit(kOutOfMemoryStatus);
 }
 
 // Reads one block of `length` bytes whose words must give the picture's

@@ -60,21 +60,21 @@ void WaitKey() {
     if (lastKey == kEscape) {
         clearviewport();
         closegraph();
-        exit(1);
+        exit(kQuitStatus);
     }
 }
 
 void PressAnyKey() {
     const char* line = _("Press any key to continue or ESC to exit.");
-    setcolor(15);
-    settextstyle(2, 0, 6);
+    setcolor(WHITE);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     penX = 140;
     penY = 460;
     PrintFitted(kScreenRight, penX, penY, "%s", line);
     WaitKey();
     // Drawing the line again in black erases it, and also leaves black
     // strokes on any picture under it. That is meant.
-    setcolor(0);
+    setcolor(BLACK);
     penX = 140;
     penY = 460;
     PrintFitted(kScreenRight, penX, penY, "%s", line);

@@ -15,12 +15,12 @@ const kEnds = [
 ];
 
 for (const end of kEnds) {
-    test(`${end.name} ends the program with status 1 and says so under the canvas`, async () => {
+    test(`${end.name} ends the program with status 1 and says so under the canvas, offering to play again`, async () => {
         const { page, messages } = await game.openGame(session.browser, session.server.address, "?time=424242");
         await game.typeKeys(page, game.keyCodes(end.keys));
         const ended = await game.untilEnded(page);
         assert.equal(ended.code, 1);
-        assert.match(ended.status, /The game has ended.*Reload the page/);
+        assert.match(ended.status, /The game has ended.*Play again/);
         assert.ok(messages.some((line) => line.includes("ended with status 1")), "the status goes to the console");
         // Keys after the end do nothing.
         await page.keyboard.press("T");

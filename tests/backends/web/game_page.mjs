@@ -29,7 +29,9 @@ export async function startServer(site = kSite) {
         lines.once("line", resolve);
         server.once("exit", (code) => reject(new Error(`the page server ended with status ${code}`)));
     });
-    return { address, stop: () => server.kill() };
+    // stop() resolves once the server has gone and its port is closed.
+    const exited = new Promise((resolve) => server.once("exit", resolve));
+    return { address, stop: () => { server.kill(); return exited; } };
 }
 
 export async function launchBrowser() {
@@ -57,9 +59,18 @@ export function useBrowser() {
 // Runs before the page's own scripts: records the canvas at every wait, the
 // Web Audio sources started and ended, the page's end, and every timer and
 // animation frame asked for.
-function observe() {
-    const record = { waits: [], sounds: [], timers: 0, ended: null, console: [] };
+export function observe() {
+    const record = { waits: [], sounds: [], timers: 0, ended: null, console: [], taps: [], keys: [] };
     window.__tavlo = record;
+    // The page's audio, kept apart from the record (which is read back as
+    // plain data).
+    const OriginalAudioContext = window.AudioContext;
+    window.AudioContext = class extends OriginalAudioContext {
+        constructor(...args) {
+            super(...args);
+            window.__tavloAudio = this;
+        }
+    };
     for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
         const original = window[name].bind(window);
         window[name] = (...args) => {
@@ -87,6 +98,7 @@ function observe() {
         const sound = soundOf(this);
         sound.duration = this.buffer ? this.buffer.duration : 0;
         sound.started = performance.now();
+        sound.audioState = this.context.state;
         record.sounds.push(sound);
         return start.apply(this, args);
     };
@@ -100,14 +112,24 @@ function observe() {
         record.waits.push({ kind: event.detail.kind, at: performance.now(), rgba: btoa(binary),
                             width: canvas.width, height: canvas.height });
     });
+    // Each click (a tap or the mouse) with the kind of wait it came at.
+    window.addEventListener("click", () => {
+        record.taps.push(record.waits.length > 0 ? record.waits[record.waits.length - 1].kind : null);
+    }, true);
+    window.addEventListener("tavlo-key", (event) => record.keys.push(event.detail.code));
+    window.addEventListener("tavlo-again", () => {
+        record.ended = null;
+    });
     window.addEventListener("tavlo-end", (event) => {
         record.ended = { code: event.detail.code, at: performance.now(),
                          status: document.getElementById("status").textContent };
     });
 }
 
-export async function openGame(browser, address, query = "") {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 1024 } });
+// A page of the game; options are the browser context's (a device's
+// viewport, touch, pixel ratio).
+export async function openGame(browser, address, query = "", options = {}) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 1024 }, ...options });
     const messages = [];
     page.on("console", (message) => messages.push(message.text()));
     await page.addInitScript(observe);
@@ -141,6 +163,17 @@ export async function typeKeys(page, keys) {
     }
 }
 
+// The on-screen pad's key for each code a child can tap, by the name a
+// screen reader gives it; a space is a tap on the canvas.
+const kPadNames = { 13: "Enter", 8: "Backspace", 27: "Esc", 46: "Decimal" };
+
+export async function tap(page, code) {
+    if (code === 32) return page.tap("#screen");
+    const name = kPadNames[code] ?? String.fromCharCode(code);
+    if (!/^([0-9]|Enter|Backspace|Esc|Decimal)$/.test(name)) throw new Error(`no pad key types ${code}`);
+    return page.getByRole("button", { name, exact: true }).tap();
+}
+
 export async function untilEnded(page) {
     await page.waitForFunction(() => window.__tavlo.ended !== null, null, { polling: 20 });
     return page.evaluate(() => window.__tavlo.ended);
@@ -154,8 +187,9 @@ export function keyCodes(text) {
     return [...text].map((c) => (c === "\n" ? 13 : c === "\b" ? 8 : c.charCodeAt(0)));
 }
 
-// The headless runner's shots of the same keys and time, as RGBA bytes.
-export function headlessShots(keys, time) {
+// The headless runner's shots of the same keys and time, as RGBA bytes, in
+// the language given (English by default, whatever the tests' environment).
+export function headlessShots(keys, time, language = "en") {
     const folder = mkdtempSync(join(tmpdir(), "tavlo-web-"));
     try {
         const keyFile = join(folder, "keys");
@@ -163,7 +197,7 @@ export function headlessShots(keys, time) {
         const shots = join(folder, "shots");
         spawnSync("mkdir", [shots]);
         const run = spawnSync(join(kBuild, "bin/tavlo-penka-headless"),
-                              ["--keys", keyFile, "--time", String(time), "--shots", shots],
+                              ["--keys", keyFile, "--time", String(time), "--shots", shots, "--lang", language],
                               { cwd: join(kBuild, "data"), encoding: "utf8" });
         const images = readdirSync(shots).sort().map((name) => {
             const png = pngjs.PNG.sync.read(readFileSync(join(shots, name)));

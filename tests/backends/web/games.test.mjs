@@ -36,7 +36,7 @@ for (const played of kGames) {
 
         assert.equal(ended.code, 1);
         assert.equal(expected.status, 1);
-        assert.match(ended.status, /ended.*[Rr]eload/);
+        assert.match(ended.status, /ended.*Play again/);
         // The headless runner takes no shot as a command starts.
         const shown = record.waits.filter((wait) => wait.kind !== "command");
         assert.equal(shown.length, expected.images.length, "one canvas per headless shot");

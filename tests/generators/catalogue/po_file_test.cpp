@@ -95,7 +95,7 @@ TEST(CatalogueWriter, EscapesEveryByteAndCharacterPastPlainAscii) {
     // that could make a trigraph.
     EXPECT_NE(tables.find(R"("ENTR\303\211E \"</script>\" \077\077")"), std::string::npos) << tables;
     EXPECT_NE(tables.find("return static_cast<int>((n > 1));"), std::string::npos) << tables;
-    const std::string script = WriteScript(french);
+    const std::string script = WriteScript({french});
     EXPECT_NE(script.find(R"("ENTER": "ENTR\u00C9E \"\u003C/script>\" ??")"), std::string::npos) << script;
     EXPECT_NE(script.find(R"(decimalSign: ",")"), std::string::npos) << script;
     EXPECT_NE(script.find("plural(n) { return Number((n > 1)); }"), std::string::npos) << script;

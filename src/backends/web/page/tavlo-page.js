@@ -7,15 +7,28 @@
 (function () {
     const kWidth = 640;
     const kHeight = 480;
-    // The program's kinds of wait, in the order of its WaitKind.
-    const kWaitKinds = ["key", "line", "number", "delay", "command"];
+    const texts = window.TavloTexts;
+    // The kinds of key press and wait by the names the page uses; their
+    // numbers come from the program as it starts (begin, below).
+    const kPressKindNames = ["Typing", "Character", "NoCharacter", "Modifier"];
+    const kWaitKindNames = ["Key", "Line", "Number", "Delay", "Command"];
+    const pressKinds = {};
+    // The wait's name (lower case, as the page's events give it) by number.
+    const waitKinds = [];
     const kEnter = 13;
+    const kSpace = 32;
     const kBackspace = 8;
     const kEscape = 27;
     const kModifierKeys = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Super", "Hyper", "Fn",
                                    "FnLock", "NumLock", "CapsLock", "ScrollLock", "Symbol", "SymbolLock",
                                    "Unidentified", "Process", "Compose"]);
 
+    // The game's own 640 x 480 picture; the canvas on the page shows it
+    // scaled (see the layout below).
+    const picture = document.createElement("canvas");
+    picture.width = kWidth;
+    picture.height = kHeight;
+    const pictureContext = picture.getContext("2d", { alpha: false });
     const canvas = document.getElementById("screen");
     const context = canvas.getContext("2d", { alpha: false });
     const statusLine = document.getElementById("status");
@@ -28,6 +41,10 @@
         audio: null,
         lastError: "",
         ended: false,
+        // Whether the on-screen pad shows by itself (a touch screen) or by
+        // its button.
+        padByItself: false,
+        padToggled: false,
     };
 
     function announce(name, detail) {
@@ -35,10 +52,113 @@
     }
 
     // ---- Screen ----------------------------------------------------------
+    // The canvas and the pad share the viewport: the pad beside the canvas or
+    // under it, whichever leaves the canvas larger (beside in landscape,
+    // under in portrait). The canvas's scale is counted in device pixels: the
+    // largest whole number of them per game pixel, so that every stroke is
+    // as wide as every other, drawn 1:1 on the screen. Where that leaves the
+    // canvas under three quarters of the room it could have (a phone of
+    // many device pixels), and in full screen (as the window's full screen),
+    // the whole-scale picture is stretched smoothly to fill the room, 4:3
+    // kept; below one device pixel per game pixel the picture is shrunk
+    // smoothly, so that nothing is cut off.
+    const kSmallestWholeShare = 0.75;
+    const kGap = 8;
+    const pad = document.getElementById("pad");
+    const tools = document.getElementById("tools");
+    const padToggle = document.getElementById("pad-toggle");
+    const playAgainButton = document.getElementById("play-again");
+    const layout = { wholeScale: 1 };
+
+    function padShown() {
+        return state.padByItself || state.padToggled;
+    }
+
+    // How the picture fits a room of CSS pixels: its whole scale in device
+    // pixels and its size in CSS pixels.
+    function scaleFor(roomWidth, roomHeight, ratio, fullScreen) {
+        const fit = Math.max(0, Math.min(roomWidth / kWidth, roomHeight / kHeight));
+        const fitDevice = fit * ratio;
+        const whole = Math.floor(fitDevice + 1e-9);
+        if (whole >= 1 && !fullScreen && whole / fitDevice >= kSmallestWholeShare) {
+            return { whole, width: (kWidth * whole) / ratio, height: (kHeight * whole) / ratio, smooth: false };
+        }
+        const smooth = Math.abs(fitDevice - whole) > 1e-9;
+        return { whole: Math.max(1, whole), width: kWidth * fit, height: kHeight * fit, smooth };
+    }
+
+    // The place nearest to cssPixels that starts on a whole device pixel and
+    // that the browser's layout holds exactly (in 64ths of a CSS pixel).
+    function snap(cssPixels, ratio) {
+        const device = Math.round(cssPixels * ratio);
+        for (let step = 0; step < 64; step += 1) {
+            for (const candidate of [device - step, device + step]) {
+                const css = candidate / ratio;
+                if (candidate >= 0 && Math.abs(css * 64 - Math.round(css * 64)) < 1e-6) return css;
+            }
+        }
+        return device / ratio;
+    }
+
     function fitCanvas() {
-        const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / kWidth, window.innerHeight / kHeight)));
-        canvas.style.width = kWidth * scale + "px";
-        canvas.style.height = kHeight * scale + "px";
+        const ratio = window.devicePixelRatio || 1;
+        const viewWidth = document.documentElement.clientWidth || window.innerWidth;
+        const viewHeight = document.documentElement.clientHeight || window.innerHeight;
+        const fullScreen = Boolean(document.fullscreenElement);
+        const withPad = padShown();
+        document.body.classList.toggle("with-pad", withPad);
+        document.body.classList.toggle("full-screen", fullScreen);
+        padToggle.hidden = state.padByItself;
+        padToggle.setAttribute("aria-pressed", String(withPad));
+        pad.hidden = !withPad;
+        // The panel beside or under the canvas: the buttons, and the pad.
+        const panelShown = withPad || !fullScreen;
+        tools.hidden = !panelShown;
+        let best = null;
+        for (const beside of [true, false]) {
+            document.body.classList.toggle("pad-beside", beside);
+            document.body.classList.toggle("pad-under", !beside);
+            const panel = panelShown ? tools.parentElement.getBoundingClientRect() : { width: 0, height: 0 };
+            const roomWidth = viewWidth - (beside && panelShown ? panel.width + kGap : 0);
+            const roomHeight = viewHeight - (!beside && panelShown ? panel.height + kGap : 0);
+            const scale = scaleFor(roomWidth, roomHeight, ratio, fullScreen);
+            if (!best || scale.width > best.scale.width + 0.5) best = { beside, scale, panel };
+        }
+        document.body.classList.toggle("pad-beside", best.beside);
+        document.body.classList.toggle("pad-under", !best.beside);
+        const { scale, panel } = best;
+        const panelWidth = panelShown && best.beside ? panel.width + kGap : 0;
+        const panelHeight = panelShown && !best.beside ? panel.height + kGap : 0;
+        const left = snap((viewWidth - scale.width - panelWidth) / 2, ratio);
+        const top = snap((viewHeight - scale.height - panelHeight) / 2, ratio);
+        canvas.style.left = left + "px";
+        canvas.style.top = top + "px";
+        canvas.style.width = scale.width + "px";
+        canvas.style.height = scale.height + "px";
+        canvas.classList.toggle("smooth", scale.smooth);
+        const panelBox = tools.parentElement.style;
+        if (best.beside) {
+            panelBox.left = left + scale.width + kGap + "px";
+            panelBox.top = Math.max(0, (viewHeight - panel.height) / 2) + "px";
+        } else {
+            panelBox.left = Math.max(0, (viewWidth - panel.width) / 2) + "px";
+            panelBox.top = top + scale.height + kGap + "px";
+        }
+        const playAgain = playAgainButton.style;
+        playAgain.left = left + scale.width / 2 + "px";
+        playAgain.top = top + scale.height / 2 + "px";
+        if (layout.wholeScale !== scale.whole || canvas.width !== kWidth * scale.whole) {
+            layout.wholeScale = scale.whole;
+            canvas.width = kWidth * scale.whole;
+            canvas.height = kHeight * scale.whole;
+        }
+        showPicture();
+    }
+
+    // The game's picture, each game pixel as a square of whole device pixels.
+    function showPicture() {
+        context.imageSmoothingEnabled = false;
+        context.drawImage(picture, 0, 0, canvas.width, canvas.height);
     }
 
     function toggleFullscreen() {
@@ -52,14 +172,11 @@
 
     // ---- Keys ------------------------------------------------------------
     // Each key press goes to the program as KeyPress describes it (its kinds
-    // in the order of KeyPress::Kind); the program's key input says which of
-    // them it takes at which wait, as in the window.
-    const kTyping = 0;
-    const kCharacter = 1;
-    const kNoCharacter = 2;
-    const kModifier = 3;
+    // numbered as the program said at its start); the program's key input
+    // says which of them it takes at which wait, as in the window.
+    // The keypad's decimal key types the language's decimal sign.
     const kKeypadCodes = {
-        NumpadDecimal: 46, NumpadComma: 46, NumpadEnter: kEnter, NumpadDivide: 47, NumpadMultiply: 42,
+        NumpadDecimal: decimalCode(), NumpadComma: decimalCode(), NumpadEnter: kEnter, NumpadDivide: 47, NumpadMultiply: 42,
         NumpadSubtract: 45, NumpadAdd: 43,
     };
     const kOwnCodes = { Enter: kEnter, Backspace: kBackspace, Escape: kEscape, Tab: 9 };
@@ -80,18 +197,27 @@
     }
 
     function describe(event) {
-        const press = { kind: kNoCharacter, code: 0, key: keyNumber(event.code || event.key), repeat: event.repeat,
-                        text: "" };
+        const press = { kind: pressKinds.NoCharacter, code: 0, key: keyNumber(event.code || event.key),
+                        repeat: event.repeat, text: "" };
         const keypad = keypadCode(event);
-        if (keypad !== null) return { ...press, kind: kCharacter, code: keypad };
-        if (event.key in kOwnCodes) return { ...press, kind: kCharacter, code: kOwnCodes[event.key] };
-        if (kModifierKeys.has(event.key)) return { ...press, kind: kModifier };
+        if (keypad !== null) return { ...press, kind: pressKinds.Character, code: keypad };
+        if (event.key in kOwnCodes) return { ...press, kind: pressKinds.Character, code: kOwnCodes[event.key] };
+        if (kModifierKeys.has(event.key)) return { ...press, kind: pressKinds.Modifier };
         if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(event.key)) {
-            return { ...press, kind: kCharacter, code: event.key.toUpperCase().charCodeAt(0) - 64 };
+            return { ...press, kind: pressKinds.Character, code: event.key.toUpperCase().charCodeAt(0) - 64 };
         }
-        if (event.key === "Dead") return { ...press, kind: kTyping };
-        if ([...event.key].length === 1) return { ...press, kind: kTyping, text: event.key };
+        if (event.key === "Dead") return { ...press, kind: pressKinds.Typing };
+        if ([...event.key].length === 1) return { ...press, kind: pressKinds.Typing, text: event.key };
         return press;
+    }
+
+    function pressed(press) {
+        state.presses.push(press);
+        if (state.pressWaiter) {
+            const resolve = state.pressWaiter;
+            state.pressWaiter = null;
+            resolve();
+        }
     }
 
     function onKeyDown(event) {
@@ -106,33 +232,120 @@
         // shortcuts and function keys.
         const browserShortcut = event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key);
         if (!browserShortcut) event.preventDefault();
-        if (state.ended) return;
-        state.presses.push(describe(event));
-        if (state.pressWaiter) {
-            const resolve = state.pressWaiter;
-            state.pressWaiter = null;
-            resolve();
+        if (state.ended) {
+            if ((event.key === "Enter" || event.code === "NumpadEnter") && !event.repeat) playAgain();
+            return;
         }
+        pressed(describe(event));
+    }
+
+    // ---- Touch and mouse -------------------------------------------------
+    // The pad's keys are presses as a keyboard's keys are: the program's key
+    // input takes them only while it waits for them, as in the window. Each
+    // pad key is a key of its own place, typing its character.
+    function padPress(name, code) {
+        return { kind: pressKinds.Character, code, key: keyNumber("Pad" + name), repeat: false, text: "" };
+    }
+
+    function decimalCode() {
+        return (texts.decimalSign ?? ".").charCodeAt(0);
+    }
+
+    function onPadKey(event) {
+        const button = event.target.closest("button[data-key]");
+        if (!button) return;
+        event.preventDefault();
+        startAudio();
+        if (state.ended) {
+            if (button.dataset.key === "Enter") playAgain();
+            return;
+        }
+        const key = button.dataset.key;
+        const codes = { Decimal: decimalCode(), Backspace: kBackspace, Enter: kEnter, Esc: kEscape };
+        pressed(padPress(key, codes[key] ?? key.charCodeAt(0)));
+    }
+
+    // A tap or click on the canvas is a key where any key goes on.
+    function onCanvasTap(event) {
+        event.preventDefault();
+        startAudio();
+        canvas.focus({ preventScroll: true });
+        if (state.ended || state.waitKind !== "key") return;
+        pressed(padPress("Canvas", kSpace));
+    }
+
+    // The pad shows by itself where the screen is touched; its button shows
+    // or hides it elsewhere.
+    function touched() {
+        if (state.padByItself) return;
+        state.padByItself = true;
+        fitCanvas();
+    }
+
+    function nameThePad() {
+        const names = {
+            Decimal: texts.gettext("Decimal"), Backspace: texts.gettext("Backspace"), Enter: texts.gettext("Enter"),
+            Esc: texts.gettext("Esc"),
+        };
+        for (const button of pad.querySelectorAll("button[data-key]")) {
+            const key = button.dataset.key;
+            if (key === "Decimal") button.textContent = texts.decimalSign ?? ".";
+            if (key === "Esc") button.textContent = texts.gettext("Esc");
+            if (key in names) button.setAttribute("aria-label", names[key]);
+        }
+        padToggle.textContent = texts.gettext("Keypad");
+        padToggle.title = texts.gettext("Show or hide the keypad");
+        const fullScreenButton = document.getElementById("fullscreen");
+        fullScreenButton.textContent = texts.gettext("Full screen");
+        fullScreenButton.title = texts.gettext("Full screen (F11)");
+        playAgainButton.textContent = texts.gettext("Play again");
+    }
+
+    // Esc shows where it does something: at a wait for any key.
+    function showWait() {
+        document.body.dataset.wait = state.waitKind ?? "none";
+    }
+
+    // ---- Play again ------------------------------------------------------
+    function playAgain() {
+        if (!state.ended) return;
+        state.ended = false;
+        state.lastError = "";
+        state.presses = [];
+        statusLine.textContent = "";
+        playAgainButton.hidden = true;
+        canvas.focus({ preventScroll: true });
+        announce("tavlo-again", {});
+        window.Module._main(0, 0);
     }
 
     // ---- Sound -----------------------------------------------------------
-    // Browsers start audio only after a gesture: the first key press is one.
+    // Browsers start audio only after a gesture: the first key press or tap
+    // is one. The audio rests (suspended, costing no CPU) whenever no sound
+    // plays, and wakes before each sound.
     function startAudio() {
-        if (!state.audio) {
-            const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-            if (!AudioContextClass) return;
-            state.audio = new AudioContextClass();
-        }
-        if (state.audio.state === "suspended") state.audio.resume().catch(() => {});
+        if (state.audio) return;
+        const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextClass) return;
+        state.audio = new AudioContextClass();
+        state.audio.resume().then(() => (state.sounds === 0 ? state.audio.suspend() : null)).catch(() => {});
     }
+
+    state.sounds = 0;
 
     async function playSound(name, bytes) {
         const audio = state.audio;
-        if (!audio || audio.state !== "running") {
+        if (!audio) {
             console.error("plany: " + name + ": the browser has not started audio");
             return 1;
         }
+        state.sounds += 1;
         try {
+            if (audio.state !== "running") await audio.resume();
+            if (audio.state !== "running") {
+                console.error("plany: " + name + ": the browser has not started audio");
+                return 1;
+            }
             const buffer = await audio.decodeAudioData(bytes.buffer);
             const source = audio.createBufferSource();
             source.buffer = buffer;
@@ -147,18 +360,56 @@
         } catch (error) {
             console.error("plany: " + name + ": " + error);
             return 1;
+        } finally {
+            state.sounds -= 1;
+            if (state.sounds === 0) await audio.suspend().catch(() => {});
         }
     }
 
     // ---- The program's side ----------------------------------------------
+    // Where the program's kinds (as PageKinds in C++ writes them) and the
+    // page's differ, what differs; "" where they agree.
+    function disagreement(kinds) {
+        const problems = [];
+        for (const [what, theirs, ours] of [["key press", kinds.pressKinds ?? {}, kPressKindNames],
+                                            ["wait", kinds.waitKinds ?? {}, kWaitKindNames]]) {
+            for (const name of ours) {
+                if (!(name in theirs)) problems.push(`the program has no ${what} kind ${name}`);
+            }
+            for (const name of Object.keys(theirs)) {
+                if (!ours.includes(name)) problems.push(`the page has no ${what} kind ${name}`);
+            }
+        }
+        return problems.join("; ");
+    }
+
     const page = {
+        // The program's kinds of key press and wait, as it starts.
+        begin(text) {
+            const kinds = JSON.parse(text);
+            const problem = disagreement(kinds);
+            if (problem !== "") {
+                console.error("tavlo-penka: the page does not fit the program: " + problem);
+                return false;
+            }
+            Object.assign(pressKinds, kinds.pressKinds);
+            for (const [name, number] of Object.entries(kinds.waitKinds)) waitKinds[number] = name.toLowerCase();
+            page.programKinds = kinds;
+            return true;
+        },
+        disagreement,
         present(bytes, width, height) {
-            context.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
+            pictureContext.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
+            showPicture();
         },
         waitBegan(kind) {
-            state.waitKind = kWaitKinds[kind];
+            state.waitKind = waitKinds[kind];
             state.waitNumber += 1;
-            announce("tavlo-wait", { kind: state.waitKind, number: state.waitNumber, canvas });
+            showWait();
+            announce("tavlo-wait", { kind: state.waitKind, number: state.waitNumber, canvas: picture });
+        },
+        keyTaken(code) {
+            announce("tavlo-key", { code });
         },
         takePress() {
             return state.presses.shift() ?? null;
@@ -185,9 +436,14 @@
         ended(code) {
             state.ended = true;
             state.waitKind = null;
+            showWait();
             console.log("tavlo-penka: ended with status " + code);
-            const problem = state.lastError ? " (" + state.lastError + ")" : "";
-            statusLine.textContent = "The game has ended" + problem + ". Reload the page to play again.";
+            statusLine.textContent = state.lastError
+                ? texts.gettext("The game has ended ({problem}). Choose Play again for a new game.")
+                    .replace("{problem}", state.lastError)
+                : texts.gettext("The game has ended. Choose Play again for a new game.");
+            playAgainButton.hidden = false;
+            playAgainButton.focus({ preventScroll: true });
             announce("tavlo-end", { code });
         },
     };
@@ -203,7 +459,27 @@
 
     window.addEventListener("keydown", onKeyDown);
     window.addEventListener("resize", fitCanvas);
+    document.addEventListener("fullscreenchange", fitCanvas);
     document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
+    // No button takes the focus from the canvas, so that keys stay the
+    // game's and no soft keyboard comes up.
+    for (const box of [pad, tools]) box.addEventListener("pointerdown", (event) => event.preventDefault());
+    pad.addEventListener("click", onPadKey);
+    canvas.addEventListener("click", onCanvasTap);
+    playAgainButton.addEventListener("click", (event) => {
+        event.preventDefault();
+        startAudio();
+        playAgain();
+    });
+    padToggle.addEventListener("click", () => {
+        state.padToggled = !state.padToggled;
+        fitCanvas();
+        canvas.focus({ preventScroll: true });
+    });
+    window.addEventListener("touchstart", touched, { once: true, passive: true });
+    if (window.matchMedia("(pointer: coarse)").matches) state.padByItself = true;
+    nameThePad();
+    showWait();
     fitCanvas();
     canvas.focus();
 })();

@@ -1,9 +1,10 @@
 // The page's own words in the player's language. Every text the page shows
 // goes through gettext (or ngettext), written with its English words at the
 // place it is shown, so that the catalogue's extraction finds it; where a
-// catalogue for the page's language is loaded first (window.TavloCatalogue:
-// { language, messages: { english: translation or [singular, plural] } }),
-// its translation is shown instead.
+// catalogue for the page's language is loaded first (window.TavloCatalogue,
+// chosen by tavlo-language.js: { language, plural(n), decimalSign,
+// messages: { english: translation or [forms] } }), its translation is
+// shown instead.
 "use strict";
 
 (function () {
@@ -12,13 +13,18 @@
 
     window.TavloTexts = {
         language: catalogue?.language ?? "en",
+        // What the keypad's decimal key types.
+        decimalSign: catalogue?.decimalSign ?? ".",
         gettext(english) {
             const translation = messages[english];
             return typeof translation === "string" && translation !== "" ? translation : english;
         },
         ngettext(singular, plural, count) {
             const forms = messages[singular];
-            if (Array.isArray(forms) && forms.length === 2) return count > 1 ? forms[1] : forms[0];
+            if (Array.isArray(forms) && typeof catalogue.plural === "function") {
+                const form = forms[catalogue.plural(count)];
+                if (typeof form === "string" && form !== "") return form;
+            }
             return count === 1 ? singular : plural;
         },
     };

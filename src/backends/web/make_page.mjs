@@ -1,0 +1,108 @@
+// Writes the page around the browser build, at build time:
+//   node make_page.mjs site PAGE_FOLDER SITE_FOLDER FILE...
+// index.html, the manifest and the service worker in SITE_FOLDER, from their
+// templates in PAGE_FOLDER, for the FILEs of the site (already there): each
+// address carries the build's id (a digest of every file), the page the
+// length and SHA-256 of the game's script, WebAssembly and data, and the
+// service worker the list of files it keeps.
+//   node make_page.mjs shell PAGE_FOLDER SHELL
+// The page for emscripten's one-file output: the page's scripts written
+// into it, no file beside it.
+import { createHash } from "node:crypto";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
+
+const kGameFiles = ["tavlo-penka.js", "tavlo-penka.wasm", "tavlo-penka.data"];
+const kTemplates = ["index.html", "tavlo-penka.webmanifest", "tavlo-sw.js"];
+
+function sha256(bytes) {
+    return createHash("sha256").update(bytes).digest("hex");
+}
+
+function fill(template, values) {
+    return template.replace(/@(TAVLO_[A-Z_]+)@/g, (whole, name) => {
+        if (!(name in values)) throw new Error(`${whole}: no value for it`);
+        return values[name];
+    });
+}
+
+const kGameScriptLine = /^<!-- the game's script: @TAVLO_GAME_SCRIPT@ -->\n/m;
+const kScriptTag = /<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>\n/g;
+// Written into the page itself, so that its loading line shows with the
+// page's first paint, not a round trip later.
+// The catalogues and the language's choice come first, so that the line is
+// in the page's language.
+const kInlined = new Set(["tavlo-catalogues.js", "tavlo-language.js", "tavlo-texts.js", "tavlo-loader.js"]);
+// Scripts the build writes (the catalogues from po/) are read from this
+// folder, the others from the page's.
+let generatedFolder = null;
+
+function scriptPath(pageFolder, name) {
+    const written = generatedFolder ? join(generatedFolder, name) : null;
+    return written && existsSync(written) ? written : join(pageFolder, name);
+}
+
+function inline(page, pageFolder, chosen) {
+    return page.replace(kScriptTag, (tag, name) => {
+        if (!chosen(name)) return tag;
+        const script = readFileSync(scriptPath(pageFolder, name), "utf8");
+        if (/<\/script/i.test(script)) throw new Error(`${name}: it cannot be written into the page as it is`);
+        return `<script>\n${script}</script>\n`;
+    });
+}
+
+function writeSite(pageFolder, siteFolder, names) {
+    const files = {};
+    const whole = createHash("sha256");
+    for (const name of names) {
+        const bytes = readFileSync(join(siteFolder, name));
+        files[name] = { size: bytes.length, sha256: sha256(bytes) };
+        whole.update(`${name} ${files[name].sha256}\n`);
+    }
+    const templates = Object.fromEntries(kTemplates.map((name) => [name, readFileSync(join(pageFolder, name), "utf8")]));
+    for (const name of kTemplates) whole.update(`${name} ${sha256(templates[name])}\n`);
+    const id = whole.digest("hex").slice(0, 16);
+
+    const game = { id, files: Object.fromEntries(kGameFiles.map((name) => [name, files[name]])) };
+    const cached = ["./", `tavlo-penka.webmanifest?v=${id}`, ...names.map((name) => `${name}?v=${id}`)];
+    const values = {
+        TAVLO_BUILD_ID: id,
+        TAVLO_BUILD_FILES: JSON.stringify(game),
+        TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
+        TAVLO_GAME_SCRIPT: "",
+    };
+    const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, (name) => kInlined.has(name));
+    writeFileSync(join(siteFolder, "index.html"), fill(page, values));
+    writeFileSync(join(siteFolder, "tavlo-penka.webmanifest"), fill(templates["tavlo-penka.webmanifest"], values));
+    writeFileSync(join(siteFolder, "tavlo-sw.js"), fill(templates["tavlo-sw.js"], values));
+}
+
+function writeShell(pageFolder, shell) {
+    let page = readFileSync(join(pageFolder, "index.html"), "utf8");
+    // Nothing lies beside the one file: no icons, no manifest.
+    page = page.replace(/^<link rel="(icon|apple-touch-icon|manifest)"[^\n]*\n/gm, "");
+    // The loader goes last, just before the game's script: in the one file
+    // it hooks into the game's start as that script begins.
+    const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n/;
+    if (!loader.test(page)) throw new Error("index.html: no loader");
+    page = page.replace(loader, "").replace(kGameScriptLine, '<script src="tavlo-loader.js"></script>\n{{{ SCRIPT }}}\n');
+    page = inline(page, pageFolder, () => true);
+    page = fill(page, { TAVLO_BUILD_FILES: JSON.stringify({ single: true }) });
+    if (!page.includes("{{{ SCRIPT }}}")) throw new Error("index.html: no place for the game's script");
+    writeFileSync(shell, page);
+}
+
+const argv = process.argv.slice(2);
+if (argv[0] === "--generated") {
+    generatedFolder = argv[1];
+    argv.splice(0, 2);
+}
+const [mode, pageFolder, target, ...names] = argv;
+if (mode === "site" && target && names.length > 0) {
+    writeSite(pageFolder, target, names.map((name) => basename(name)));
+} else if (mode === "shell" && target) {
+    writeShell(pageFolder, target);
+} else {
+    console.error("usage: node make_page.mjs [--generated FOLDER] site PAGE_FOLDER SITE_FOLDER FILE... | shell PAGE_FOLDER SHELL");
+    process.exit(2);
+}

@@ -1,0 +1,198 @@
+// Brings the game's files to the page and says on it what went wrong when
+// one does not come: while they download, a line with the bytes received;
+// each file checked against the length (and, where the browser can, the
+// SHA-256) that the build wrote beside the page; then the game's script
+// started with its WebAssembly and data already in hand. The build writes
+// this script into the page, so that the line shows with the page's first
+// paint. After the title,
+// the service worker is registered, which keeps the build for offline use.
+// In the one-file build everything is in the page and only the faults of a
+// start remain.
+"use strict";
+
+(function () {
+    const texts = window.TavloTexts;
+    const build = JSON.parse(document.getElementById("tavlo-build").textContent);
+    const loadingLine = document.getElementById("loading");
+    const faultBox = document.getElementById("fault");
+    const kScript = "tavlo-penka.js";
+    const kWasm = "tavlo-penka.wasm";
+    const kData = "tavlo-penka.data";
+
+    // A sentence of the page's words with its {name}s filled in.
+    function say(english, values = {}) {
+        return texts.gettext(english).replace(/\{([a-z]+)\}/g, (whole, name) => String(values[name] ?? whole));
+    }
+
+    function kilobytes(bytes) {
+        return Math.round(bytes / 1024).toLocaleString(texts.language);
+    }
+
+    let started = false;
+    function showLoading(text) {
+        if (started) return;
+        loadingLine.textContent = text;
+    }
+
+    // A fault that stops the game before it starts: what failed, and what to
+    // do about it.
+    class LoadFault extends Error {
+        constructor(what, remedy) {
+            super(what);
+            this.remedy = remedy;
+        }
+    }
+
+    function showFault(what, remedy) {
+        started = true;
+        loadingLine.textContent = "";
+        faultBox.querySelector("h1").textContent = say("The game could not start.");
+        faultBox.querySelector(".what").textContent = what;
+        faultBox.querySelector(".remedy").textContent = remedy;
+        faultBox.hidden = false;
+        console.error("tavlo-penka: " + what);
+        window.dispatchEvent(new CustomEvent("tavlo-load-fault", { detail: { what } }));
+    }
+
+    function againRemedy() {
+        return say("Put every file of the game's folder on the web server again, then reload the page.");
+    }
+
+    // The file's bytes, counted as they come; `progress` hears of each piece.
+    async function download(name, progress) {
+        const url = name + "?v=" + build.id;
+        let response;
+        try {
+            response = await fetch(url);
+        } catch {
+            throw new LoadFault(say("The file {file} did not download: the server did not answer.", { file: name }),
+                                say("Check that the web server is running and that this device reaches it, then reload the page."));
+        }
+        if (!response.ok) {
+            const answer = (response.status + " " + response.statusText).trim();
+            throw new LoadFault(say("The file {file} did not download: the server answered {answer}.",
+                                    { file: name, answer }), againRemedy());
+        }
+        const expected = build.files[name];
+        const pieces = [];
+        let received = 0;
+        try {
+            const reader = response.body.getReader();
+            for (;;) {
+                const { done, value } = await reader.read();
+                if (done) break;
+                pieces.push(value);
+                received += value.length;
+                progress(name, received);
+            }
+        } catch {
+            throw new LoadFault(say("The download of {file} broke off after {received} of {size} bytes.",
+                                    { file: name, received, size: expected.size }),
+                                say("Check the network, then reload the page."));
+        }
+        const bytes = new Uint8Array(received);
+        let at = 0;
+        for (const piece of pieces) {
+            bytes.set(piece, at);
+            at += piece.length;
+        }
+        if (received !== expected.size) {
+            throw new LoadFault(say("The file {file} is damaged: it has {received} bytes where this build's has {size}.",
+                                    { file: name, received, size: expected.size }), againRemedy());
+        }
+        // Browsers give pages the digest only where the connection is
+        // secure (https, or this machine); elsewhere the length is the check.
+        if (window.crypto?.subtle) {
+            const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+            const hex = Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
+            if (hex !== expected.sha256) {
+                throw new LoadFault(say("The file {file} is damaged: its bytes differ from this build's.", { file: name }),
+                                    againRemedy());
+            }
+        }
+        return bytes;
+    }
+
+    function runScript(name) {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement("script");
+            script.src = name + "?v=" + build.id;
+            script.async = true;
+            script.addEventListener("load", resolve, { once: true });
+            script.addEventListener("error", () => reject(new LoadFault(
+                say("The file {file} did not run in this browser.", { file: name }), againRemedy())), { once: true });
+            document.body.appendChild(script);
+        });
+    }
+
+    // The game stops before or while it starts (its WebAssembly refused, a
+    // fault in its start-up): said on the page as well as on the console.
+    function watchStart(module) {
+        module.onAbort = (reason) => {
+            if (started) return;
+            showFault(say("The game stopped while it started: {reason}.", { reason: String(reason ?? "") }),
+                      say("Reload the page. If this comes again, this browser cannot run the game: try another one."));
+        };
+    }
+
+    function registerServiceWorker() {
+        if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+        navigator.serviceWorker.register("tavlo-sw.js").catch((error) => {
+            console.warn("tavlo-penka: the game is not kept for offline use: " + error);
+        });
+    }
+
+    window.addEventListener("tavlo-wait", () => {
+        started = true;
+        loadingLine.textContent = "";
+        if (!build.single) registerServiceWorker();
+    }, { once: true });
+
+    // The page's script (tavlo-page.js) makes the game's Module; the game's
+    // script reads it as it begins.
+    const gameModule = () => window.Module || (window.Module = {});
+
+    if (build.single) {
+        watchStart(gameModule());
+        showLoading(say("Starting the game."));
+        return;
+    }
+
+    if (window.location.protocol === "file:") {
+        showFault(say("This page was opened from a folder on a disk, where the browser does not let it read the game's other files."),
+                  say("Open tavlo-penka.html instead, the whole game in one file, or serve this folder with a web server (sh tools/web)."));
+        return;
+    }
+
+    const names = [kScript, kWasm, kData];
+    const total = names.reduce((sum, name) => sum + build.files[name].size, 0);
+    const received = new Map();
+    const progress = (name, bytes) => {
+        received.set(name, bytes);
+        const sum = [...received.values()].reduce((a, b) => a + b, 0);
+        showLoading(say("Loading the game: {received} KB of {total} KB.",
+                        { received: kilobytes(sum), total: kilobytes(total) }));
+    };
+    progress(kScript, 0);
+
+    Promise.all(names.map((name) => download(name, progress)))
+        .then(async ([, wasm, data]) => {
+            // This script runs before the page's, which must have run too.
+            if (document.readyState === "loading") {
+                await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
+            }
+            const module = gameModule();
+            watchStart(module);
+            module.wasmBinary = wasm.buffer;
+            module.getPreloadedPackage = () => data.buffer;
+            showLoading(say("Starting the game."));
+            return runScript(kScript);
+        })
+        .catch((error) => {
+            if (error instanceof LoadFault) {
+                showFault(error.message, error.remedy);
+            } else {
+                showFault(say("The game could not be loaded: {reason}.", { reason: String(error) }), againRemedy());
+            }
+        });
+})();

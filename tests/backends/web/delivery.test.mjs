@@ -1,0 +1,219 @@
+// How the page reaches the browser: the loading line, each download fault
+// said on the page, the service worker's offline copy and its replacement
+// by a new build, and the one-file build opened from a disk.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, unlinkSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { after, before, test } from "node:test";
+
+import * as game from "./game_page.mjs";
+
+const kTime = 1735689600;
+const kPageFolder = new URL("../../../src/backends/web/page/", import.meta.url).pathname;
+const kMakePage = new URL("../../../src/backends/web/make_page.mjs", import.meta.url).pathname;
+
+let browser;
+const folders = [];
+
+before(async () => {
+    browser = await game.launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    for (const folder of folders) rmSync(folder, { recursive: true, force: true });
+});
+
+// A copy of the built site to change, without its one-file build.
+function siteCopy() {
+    const folder = mkdtempSync(join(tmpdir(), "tavlo-site-"));
+    folders.push(folder);
+    cpSync(game.kSite, folder, { recursive: true, filter: (source) => !source.endsWith("tavlo-penka.html") });
+    return folder;
+}
+
+// The title, the menu and the first count-cents question: what the headless
+// runner shows for the same keys.
+async function playOneQuestion(page) {
+    const keys = game.keyCodes("T1");
+    const expected = game.headlessShots(keys, kTime);
+    await game.typeKeys(page, keys);
+    await game.waitForKeyWait(page);
+    const shown = (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
+    assert.ok(shown.length >= 3 && expected.images.length >= 3, `${shown.length} screens shown`);
+    for (let i = 0; i < 3; ++i) {
+        assert.equal(game.differingPixels(shown[i], expected.images[i]), 0, `screen ${i + 1} (${shown[i].kind})`);
+    }
+}
+
+async function faultOf(page) {
+    await page.locator("#fault").waitFor({ state: "visible" });
+    return page.locator("#fault").innerText();
+}
+
+const kFaults = [
+    { name: "a missing data file", change: (site) => unlinkSync(join(site, "tavlo-penka.data")),
+      says: /tavlo-penka\.data did not download: the server answered 404 Not Found/ },
+    { name: "a truncated data file", change: (site) => truncateSync(join(site, "tavlo-penka.data"), 50000),
+      says: /tavlo-penka\.data is damaged: it has 50000 bytes where this build's has [0-9]+/ },
+    { name: "a data file of the right length with other bytes", change: (site) => {
+        const name = join(site, "tavlo-penka.data");
+        const bytes = readFileSync(name);
+        bytes[bytes.length - 100] ^= 0xff;
+        writeFileSync(name, bytes);
+    }, says: /tavlo-penka\.data is damaged: its bytes differ from this build's/ },
+    { name: "a missing WebAssembly file", change: (site) => unlinkSync(join(site, "tavlo-penka.wasm")),
+      says: /tavlo-penka\.wasm did not download: the server answered 404 Not Found/ },
+    { name: "a missing game script", change: (site) => unlinkSync(join(site, "tavlo-penka.js")),
+      says: /tavlo-penka\.js did not download: the server answered 404 Not Found/ },
+];
+
+for (const fault of kFaults) {
+    test(`${fault.name} is said on the page as a download fault, with what to do`, async () => {
+        const site = siteCopy();
+        fault.change(site);
+        const server = await game.startServer(site);
+        const context = await browser.newContext();
+        try {
+            const page = await context.newPage();
+            await page.goto(server.address + `?time=${kTime}`);
+            const text = await faultOf(page);
+            assert.match(text, /The game could not start\./);
+            assert.match(text, fault.says);
+            assert.match(text, /Put every file of the game's folder on the web server again, then reload the page\./);
+            assert.equal(await page.locator("#loading").innerText(), "", "the loading line is gone");
+            assert.equal(await page.evaluate(() => window.TavloPage.awaitingKey()), false, "the game never started");
+        } finally {
+            await context.close();
+            await server.stop();
+        }
+    });
+}
+
+test("while the data downloads, the page says how many bytes have come", async () => {
+    const server = await game.startServer();
+    const context = await browser.newContext();
+    try {
+        const page = await context.newPage();
+        await page.addInitScript(game.observe);
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        await page.route(/tavlo-penka\.data/, async (route) => {
+            await held;
+            await route.continue();
+        });
+        await page.goto(server.address + `?time=${kTime}`, { waitUntil: "commit" });
+        const loading = page.locator("#loading");
+        await page.waitForFunction(() => /[1-9][0-9]* KB of/.test(document.getElementById("loading").textContent));
+        const text = await loading.innerText();
+        const [, received, total] = /^Loading the game: ([0-9,]+) KB of ([0-9,]+) KB\.$/.exec(text) ?? [];
+        assert.ok(total, `the loading line: ${text}`);
+        assert.ok(Number(received.replace(/,/g, "")) < Number(total.replace(/,/g, "")), text);
+        release();
+        await game.waitForKeyWait(page);
+        assert.equal(await loading.innerText(), "", "gone once the title shows");
+    } finally {
+        await context.close();
+        await server.stop();
+    }
+});
+
+test("the page opened from a disk says to use the one file or a web server", async () => {
+    const page = await browser.newPage();
+    try {
+        await page.goto(pathToFileURL(join(game.kSite, "index.html")).href);
+        const text = await faultOf(page);
+        assert.match(text, /opened from a folder on a disk/);
+        assert.match(text, /Open tavlo-penka\.html instead, the whole game in one file, or serve this folder with a web server/);
+    } finally {
+        await page.close();
+    }
+});
+
+test("the one file opened from a disk plays a question as the headless runner shows it", async () => {
+    // From a folder of its own, with nothing beside it.
+    const folder = mkdtempSync(join(tmpdir(), "tavlo-usb-"));
+    folders.push(folder);
+    cpSync(join(game.kSite, "tavlo-penka.html"), join(folder, "tavlo-penka.html"));
+    const { page, messages } = await game.openGame(browser, pathToFileURL(join(folder, "tavlo-penka.html")).href,
+                                                   `?time=${kTime}`);
+    try {
+        await playOneQuestion(page);
+        assert.equal(await page.locator("#fault").isVisible(), false, messages.join("\n"));
+    } finally {
+        await page.close();
+    }
+});
+
+// Waits until the service worker of the page's build has taken it over.
+async function untilKeptOffline(page) {
+    return page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        while (!navigator.serviceWorker.controller) {
+            await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve,
+                                                                                    { once: true }));
+        }
+        return caches.keys();
+    });
+}
+
+test("after one visit the game loads and plays with the server stopped", async () => {
+    const site = siteCopy();
+    const server = await game.startServer(site);
+    const context = await browser.newContext();
+    try {
+        const page = await context.newPage();
+        await page.addInitScript(game.observe);
+        await page.goto(server.address + `?time=${kTime}`);
+        await game.waitForKeyWait(page);
+        const id = JSON.parse(readFileSync(join(site, "index.html"), "utf8")
+            .match(/<script id="tavlo-build" type="application\/json">(.*?)<\/script>/)[1]).id;
+        assert.deepEqual(await untilKeptOffline(page), [`tavlo-penka-${id}`]);
+        await server.stop();
+
+        await page.reload();
+        await game.waitForKeyWait(page);
+        await playOneQuestion(page);
+    } finally {
+        await context.close();
+    }
+});
+
+test("a new build replaces the kept one on the next visit", async () => {
+    const site = siteCopy();
+    const server = await game.startServer(site);
+    const context = await browser.newContext();
+    try {
+        const page = await context.newPage();
+        await page.addInitScript(game.observe);
+        await page.goto(server.address + `?time=${kTime}`);
+        await game.waitForKeyWait(page);
+        const [first] = await untilKeptOffline(page);
+
+        // A new build: one page script changed, the page written again.
+        writeFileSync(join(site, "tavlo-texts.js"), readFileSync(join(site, "tavlo-texts.js"), "utf8") + "// again\n");
+        const names = JSON.parse(readFileSync(join(site, "tavlo-sw.js"), "utf8")
+            .match(/const kFiles = (\[[^\]]*\]);/)[1]).slice(2).map((name) => name.replace(/\?v=.*/, ""));
+        const written = spawnSync(process.execPath, [kMakePage, "site", kPageFolder, site, ...names], { encoding: "utf8" });
+        assert.equal(written.status, 0, written.stderr);
+
+        await page.reload();
+        await game.waitForKeyWait(page);
+        // The new worker installs, takes over and deletes the old cache.
+        const second = await page.evaluate(async (old) => {
+            for (;;) {
+                const names = await caches.keys();
+                if (names.length === 1 && names[0] !== old) return names[0];
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+        }, first);
+        assert.notEqual(second, first);
+        assert.match(await page.evaluate(() => document.querySelector('script[src^="tavlo-page.js"]').src),
+                     new RegExp(second.replace("tavlo-penka-", "v=")));
+    } finally {
+        await context.close();
+        await server.stop();
+    }
+});

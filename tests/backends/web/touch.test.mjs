@@ -1,0 +1,129 @@
+// The game on a tablet, played by taps alone: the on-screen pad's keys and
+// taps on the canvas go through the program's key input as keys do.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import * as game from "./game_page.mjs";
+
+const session = game.useBrowser();
+
+const kTablet = { viewport: { width: 768, height: 1024 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+
+// A space is a tap on the canvas (at the title and after a wrong answer);
+// every other key is a key of the pad.
+const kGames = [
+    {
+        name: "count cents, with a corrected answer",
+        time: 1735689600,
+        keys: " 1" + "62\b1\n" + "7\n " + "072\n" + "91\n" + "7\n " + "034\n" + "56\n" + "7\n " + "047\n" + "95\n4",
+    },
+    {
+        name: "dollars and cents",
+        time: 31337,
+        keys: " 365.14\n1.01\n 42.57\n160.38\n1.01\n 54.51\n115.71\n1.01\n 71.37\n3.46\n4",
+    },
+];
+
+async function waitsSoFar(page) {
+    return page.evaluate(() => window.__tavlo.waits.length);
+}
+
+// The kind of the wait of this index, once it has begun.
+async function kindOfWait(page, index) {
+    await page.waitForFunction((n) => window.__tavlo.waits.length > n || window.__tavlo.ended !== null, index,
+                               { polling: 5 });
+    return page.evaluate((n) => window.__tavlo.waits[n]?.kind ?? null, index);
+}
+
+// Taps each key once the program waits for it; after each answer, a tap on
+// a digit while its sound plays and one on Enter during the pause that
+// follows a right answer, which the program must not take.
+async function tapGame(page, keys) {
+    for (const code of keys) {
+        await game.waitForKeyWait(page);
+        if (await page.evaluate(() => window.__tavlo.ended !== null)) break;
+        const before = await waitsSoFar(page);
+        await game.tap(page, code);
+        if (code !== 13) continue;
+        if ((await kindOfWait(page, before)) !== "command") continue;
+        await game.tap(page, 55);
+        if ((await kindOfWait(page, before + 1)) === "delay") await game.tap(page, 13);
+    }
+}
+
+// Until the program waits for the typed answer to the first question.
+async function untilAnswer(page) {
+    await page.waitForFunction(() => ["line", "number"].includes(window.__tavlo.waits.at(-1).kind) &&
+                               window.TavloPage.awaitingKey(), null, { polling: 5 });
+}
+
+for (const played of kGames) {
+    test(`a whole game of ${played.name} by taps shows what the headless runner shows`, async () => {
+        const keys = game.keyCodes(played.keys);
+        const expected = game.headlessShots(keys, played.time);
+        const { page } = await game.openGame(session.browser, session.server.address, `?time=${played.time}`, kTablet);
+        await tapGame(page, keys);
+        const ended = await game.untilEnded(page);
+        const record = await game.readRecord(page);
+
+        assert.equal(ended.code, 1);
+        assert.equal(expected.status, 1);
+        const shown = record.waits.filter((wait) => wait.kind !== "command");
+        assert.equal(shown.length, expected.images.length, "one canvas per headless shot");
+        shown.forEach((wait, i) => {
+            assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
+        });
+        assert.equal(record.sounds.length, 10, "ten answers, ten sounds");
+        // The extra taps did come during the sounds and the pauses.
+        assert.equal(record.taps.filter((kind) => kind === "command").length, 10);
+        assert.ok(record.taps.filter((kind) => kind === "delay").length >= 4, "taps in the pauses");
+        await page.close();
+    });
+}
+
+test("the pad's keys are buttons named for a screen reader, Esc only where a key is awaited", async () => {
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=31337", kTablet);
+    const names = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Decimal", "Backspace", "Enter", "Esc"];
+    for (const name of names) {
+        const key = page.getByRole("button", { name, exact: true });
+        assert.ok(await key.isVisible(), `${name} shows at the title`);
+        const box = await key.boundingBox();
+        assert.ok(box.width >= 48 && box.height >= 48, `${name} is ${box.width} x ${box.height}`);
+    }
+    assert.equal(await page.getByRole("button", { name: "Decimal" }).textContent(), ".");
+    // On a touch screen the pad shows by itself: no button to toggle it.
+    assert.equal(await page.getByRole("button", { name: "Keypad" }).count(), 0);
+    await game.tap(page, 32);
+    await game.waitForKeyWait(page);
+    await game.tap(page, 51);
+    await untilAnswer(page);
+    assert.equal(await page.getByRole("button", { name: "Esc" }).isVisible(), false, "Esc does nothing in an answer");
+    await page.close();
+});
+
+test("a tap on the canvas is a key only where any key goes on", async () => {
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=31337", kTablet);
+    await game.tap(page, 32);
+    await game.waitForKeyWait(page);
+    // At the first question's answer a tap types nothing.
+    await game.tap(page, 51);
+    await untilAnswer(page);
+    await game.tap(page, 32);
+    await game.tap(page, 55);
+    await page.waitForFunction(() => window.__tavlo.keys.length === 3);
+    assert.deepEqual((await game.readRecord(page)).keys, [32, 51, 55]);
+    await page.close();
+});
+
+test("Esc on the pad ends the game at the title, and Play again is tapped", async () => {
+    const expected = game.headlessShots(game.keyCodes("\x1b"), 7);
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=7", kTablet);
+    await game.tap(page, 27);
+    assert.equal((await game.untilEnded(page)).code, 1);
+    await page.getByRole("button", { name: "Play again" }).tap();
+    await game.waitForKeyWait(page);
+    const record = await game.readRecord(page);
+    assert.equal(record.waits.length, 2, "the title again");
+    assert.equal(game.differingPixels(record.waits[1], expected.images[0]), 0);
+    await page.close();
+});
