@@ -137,6 +137,8 @@ bool DataFile::open(const char* name) {
     close();
     CurrentMachine().opened(name);
     path_ = ResolveDataFile(name);
+    // The own folder's file is named by its full path, never by the name.
+    ownFile_ = path_ != name;
     failure_.clear();
     descriptor_ = OpenRegularFile(path_.c_str(), failure_);
     return isOpen();

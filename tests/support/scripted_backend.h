@@ -40,6 +40,7 @@ public:
         waits.clear();
         cursors.clear();
         cursorsAtWait.clear();
+        faults.clear();
     }
     // Called as each wait begins, with the screen as it is then.
     void watchWaits(WaitWatcher watcher) { watcher_ = std::move(watcher); }
@@ -64,6 +65,8 @@ public:
     std::string_view language() const override { return language_; }
     bool tracing() const override { return records_ == Records::All; }
     void record(std::string_view json) override { trace.emplace_back(json); }
+    // The window shows these in its message box.
+    void showFault(std::string_view line) override { faults.emplace_back(line); }
 
     // The recorded calls whose op is the given one.
     std::vector<std::string> calls(std::string_view op) const {
@@ -79,6 +82,7 @@ public:
     std::vector<WaitKind> waits;
     std::vector<std::optional<Cell>> cursors;
     std::vector<std::optional<Cell>> cursorsAtWait;
+    std::vector<std::string> faults;
 
 private:
     std::string keys_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fault_box.h"
 #include "platform.h"
 #include "sdl_command.h"
 
@@ -190,7 +191,7 @@ int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
 // The program ends after this: whoever started it from a menu sees no
 // standard error, so the line waits in a box until it is dismissed.
 void SdlBackend::showFault(std::string_view line) {
-    const std::string text(line);
+    const std::string text = FaultBoxText(line);
     // Shown while the program runs, so in the program's language.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, gettext("Tavlo Penka cannot go on"), text.c_str(), video_->window());
 }

@@ -143,6 +143,8 @@ public:
     bool isOpen() const;
     // What the last open tried: the name, or the path in the own folder.
     const std::string& path() const { return path_; }
+    // Whether that was the teacher's own file, in the own pictures folder.
+    bool ownFile() const { return ownFile_; }
     // Why the last open failed, in a few words ("No such file or
     // directory", "it is a folder").
     const char* failure() const { return failure_.c_str(); }
@@ -158,6 +160,7 @@ private:
     // Where the next read starts, so that a seek to it costs nothing.
     uint64_t position_ = 0;
     std::string path_;
+    bool ownFile_ = false;
     std::string failure_;
 };
 
