@@ -4,8 +4,11 @@
 // or not. The conversion must either refuse the file with its own message
 // or give a picture the game can draw: within the screen, of the size the
 // rules give, in the sixteen colours, that survives its own file format.
+#include <zlib.h>
+
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "fuzz_checks.h"
 #include "fuzz_support.h"
@@ -25,6 +28,30 @@ constexpr uint8_t kSlotBits = 0x03;
 constexpr uint8_t kDitherBit = 0x04;
 constexpr uint8_t kExactBit = 0x08;
 constexpr const char* kOutputs[] = {"drawing.bgi", "quarter.bgi", "loonie.bgi", "20$c.bgi"};
+
+// The PNG with each whole chunk's CRC made right. libpng refuses a chunk
+// whose CRC is wrong, and nearly every change the fuzzer makes would break
+// one: so that its changes reach the header, the palette, the image data
+// and the rest, the check puts the CRCs right before the file is read.
+std::vector<uint8_t> WithRightCrcs(std::span<const uint8_t> png) {
+    constexpr size_t kSignatureBytes = 8;
+    constexpr size_t kLengthBytes = 4;
+    constexpr size_t kTypeBytes = 4;
+    constexpr size_t kCrcBytes = 4;
+    std::vector<uint8_t> bytes(png.begin(), png.end());
+    size_t at = kSignatureBytes;
+    while (at + kLengthBytes + kTypeBytes <= bytes.size()) {
+        const size_t length =
+            size_t{bytes[at]} << 24 | size_t{bytes[at + 1]} << 16 | size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        const size_t typeAt = at + kLengthBytes;
+        if (length > bytes.size() || typeAt + kTypeBytes + length + kCrcBytes > bytes.size()) break;
+        const size_t crcAt = typeAt + kTypeBytes + length;
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), bytes.data() + typeAt, static_cast<uInt>(kTypeBytes + length));
+        for (size_t i = 0; i < kCrcBytes; ++i) bytes[crcAt + i] = static_cast<uint8_t>(crc >> (8 * (3 - i)));
+        at = crcAt + kCrcBytes;
+    }
+    return bytes;
+}
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -75,7 +102,7 @@ Problem CheckPngInput(std::span<const uint8_t> input) {
     ConvertOptions options;
     options.dithering = (choice & kDitherBit) ? picture::Dithering::ErrorDiffusion : picture::Dithering::Off;
     options.exact = (choice & kExactBit) != 0;
-    const MemoryFile png(input.subspan(1));
+    const MemoryFile png(WithRightCrcs(input.subspan(1)));
 
     picture::Conversion conversion;
     try {
