@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue.h"
 #include "fault_box.h"
 #include "platform.h"
 #include "sdl_command.h"
@@ -112,6 +113,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     if (!video) return nullptr;
     auto backend = std::make_unique<SdlBackend>(std::move(video), options.sound);
     backend->setLanguage(options.language);
+    // The keypad's decimal key types the language's decimal sign, when it
+    // is one character.
+    const auto catalogue = Catalogue::Find(options.language).value_or(Catalogue());
+    const std::string_view sign = catalogue.translate("decimal sign", ".");
+    if (sign.size() == 1) backend->keys_.setDecimalSign(static_cast<uint8_t>(sign[0]));
     return backend;
 }
 

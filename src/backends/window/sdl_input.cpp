@@ -8,9 +8,9 @@ namespace {
 using Kind = KeyPress::Kind;
 
 // The keypad by where its keys are, so that NumLock and the layout do not
-// matter: its digits, its decimal key as a point (it types a comma on some
-// layouts), its signs and its Enter.
-std::optional<uint8_t> KeypadCode(SDL_Scancode scancode) {
+// matter: its digits, its decimal key as the language's decimal sign
+// (whatever the layout makes it type), its signs and its Enter.
+std::optional<uint8_t> KeypadCode(SDL_Scancode scancode, uint8_t decimalSign) {
     if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
         return static_cast<uint8_t>('1' + (scancode - SDL_SCANCODE_KP_1));
     }
@@ -20,7 +20,7 @@ std::optional<uint8_t> KeypadCode(SDL_Scancode scancode) {
         case SDL_SCANCODE_KP_PERIOD:
         case SDL_SCANCODE_KP_DECIMAL:
         case SDL_SCANCODE_KP_COMMA:
-            return '.';
+            return decimalSign;
         case SDL_SCANCODE_KP_ENTER:
             return 13;
         case SDL_SCANCODE_KP_DIVIDE:
@@ -78,13 +78,13 @@ bool TypesText(SDL_Keycode code) { return (code & SDLK_SCANCODE_MASK) == 0 && co
 
 }  // namespace
 
-KeyPress KeyPressOf(const SDL_KeyboardEvent& key) {
+KeyPress KeyPressOf(const SDL_KeyboardEvent& key, uint8_t decimalSign) {
     const SDL_Keycode code = key.keysym.sym;
     KeyPress press;
     press.key = key.keysym.scancode;
     press.repeat = key.repeat != 0;
     press.kind = Kind::Character;
-    if (const auto keypad = KeypadCode(key.keysym.scancode)) {
+    if (const auto keypad = KeypadCode(key.keysym.scancode, decimalSign)) {
         press.code = *keypad;
     } else if (IsModifier(code)) {
         press.kind = Kind::Modifier;
@@ -108,7 +108,7 @@ KeyQueue::Action KeyQueue::take(const SDL_Event& event) {
     if (code == SDLK_F11 || (isEnter && (event.key.keysym.mod & KMOD_ALT) != 0)) {
         return event.key.repeat ? Action::None : Action::ToggleFullscreen;
     }
-    input_.press(KeyPressOf(event.key));
+    input_.press(KeyPressOf(event.key, decimalSign_));
     return Action::None;
 }
 

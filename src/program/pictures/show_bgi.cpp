@@ -1,5 +1,6 @@
 #include "show_bgi.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tavlo {
@@ -31,10 +32,15 @@ std::string ShellWord(const std::string& word) {
 // back the installed one (the tool takes the name without ".bgi"); an
 // installed picture comes back only with the game.
 std::string WayOut(const DataFile& file) {
-    if (!file.ownFile()) return "it is one of the game's installed pictures: reinstall the game to put it right";
+    if (!file.ownFile()) return _("it is one of the game's installed pictures: reinstall the game to put it right");
     std::string name = picFile;
     if (name.ends_with(".bgi")) name.erase(name.size() - 4);
-    return "it is your own picture: tavlo-picture reset " + ShellWord(name) + " puts the installed one back";
+    const std::string word = ShellWord(name);
+    const char* format = _("it is your own picture: tavlo-picture reset %s puts the installed one back");
+    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format, word.c_str())) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, word.c_str());
+    text.pop_back();
+    return text;
 }
 
 // A picture that cannot be drawn would leave a question with money on it

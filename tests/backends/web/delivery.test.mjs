@@ -196,7 +196,10 @@ test("a new build replaces the kept one on the next visit", async () => {
         writeFileSync(join(site, "tavlo-texts.js"), readFileSync(join(site, "tavlo-texts.js"), "utf8") + "// again\n");
         const names = JSON.parse(readFileSync(join(site, "tavlo-sw.js"), "utf8")
             .match(/const kFiles = (\[[^\]]*\]);/)[1]).slice(2).map((name) => name.replace(/\?v=.*/, ""));
-        const written = spawnSync(process.execPath, [kMakePage, "site", kPageFolder, site, ...names], { encoding: "utf8" });
+        // The page's catalogues are the build's, written from po/.
+        const generated = join(game.kBuild, "src/platform/generated");
+        const written = spawnSync(process.execPath, [kMakePage, "--generated", generated, "site", kPageFolder, site, ...names],
+                                  { encoding: "utf8" });
         assert.equal(written.status, 0, written.stderr);
 
         await page.reload();

@@ -16,7 +16,7 @@ export const kWidth = 640;
 export const kHeight = 480;
 
 const kTop = new URL("../../../", import.meta.url).pathname;
-const kBuild = process.env.TAVLO_BUILD_DIR || join(kTop, "build");
+export const kBuild = process.env.TAVLO_BUILD_DIR || join(kTop, "build");
 export const kSite = join(kBuild, "web");
 
 // Serves the built page on a free port of 127.0.0.1.

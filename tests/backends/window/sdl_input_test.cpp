@@ -33,8 +33,9 @@ SDL_Event KeyDown(SDL_Keycode code, uint16_t mod = KMOD_NONE, bool repeat = fals
 }
 
 // The codes the events give at a wait of the given kind.
-std::vector<uint8_t> CodesAt(WaitKind wait, const std::vector<SDL_Event>& events) {
+std::vector<uint8_t> CodesAt(WaitKind wait, const std::vector<SDL_Event>& events, uint8_t decimalSign = '.') {
     KeyQueue keys;
+    keys.setDecimalSign(decimalSign);
     keys.beginWait(wait);
     for (const SDL_Event& event : events) EXPECT_EQ(keys.take(event), KeyQueue::Action::None);
     std::vector<uint8_t> codes;
@@ -86,6 +87,12 @@ TEST(KeyQueue, TheKeypadTypesDigitsAPointAndEnterWhateverNumLockSays) {
         {{KeyDown(SDLK_NUMLOCKCLEAR), KeyDown(SDLK_KP_7), KeyDown(SDLK_x), Text("x")}, {'7', 'x'}},
     };
     for (const Case& c : cases) EXPECT_EQ(CodesAt(WaitKind::Number, c.events), c.codes);
+}
+
+TEST(KeyQueue, InFrenchTheKeypadsDecimalKeyTypesAComma) {
+    const std::vector<SDL_Event> events = {KeyDown(SDLK_KP_5), KeyDown(SDLK_KP_PERIOD), KeyDown(SDLK_KP_7),
+                                           KeyDown(SDLK_KP_DECIMAL, KMOD_NUM), Text(".")};
+    EXPECT_EQ(CodesAt(WaitKind::Number, events, ','), (std::vector<uint8_t>{'5', ',', '7', ','}));
 }
 
 TEST(KeyQueue, AtAKeyWaitEveryKeyButTheModifiersCountsAndOnesWithNoCharacterAreZero) {
