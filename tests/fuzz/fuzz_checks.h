@@ -34,4 +34,9 @@ Problem CheckAnswerNumberInput(std::span<const uint8_t> input);
 // format keeps.
 Problem CheckPngInput(std::span<const uint8_t> input);
 
+// Any bytes as a file for the sound player, read as plany reads it: refused
+// with its own error, or a sound a device can play, decoded into no more
+// bytes than its format allows and no longer than plany waits for.
+Problem CheckWavInput(std::span<const uint8_t> input);
+
 }  // namespace tavlo::fuzz

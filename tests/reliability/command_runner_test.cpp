@@ -18,14 +18,15 @@
 #include <string>
 #include <thread>
 
+#include "fake_player.h"
 #include "process.h"
 #include "screen.h"
 #include "sdl_backend.h"
-#include "window_game.h"
 
 namespace tavlo::reliability {
 namespace {
 
+using testing::FakePlayer;
 using testing::ProcessExists;
 using testing::WaitUntil;
 

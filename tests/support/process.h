@@ -32,6 +32,12 @@ struct ProcessSetup {
     // The most address space the program may take, in bytes (RLIMIT_AS);
     // no limit of its own when empty.
     std::optional<unsigned long> addressSpaceLimit;
+    // The user the program runs as, by name ("nobody"), with that user's
+    // groups; the test's own when empty. Only root can run a program as
+    // another user: otherwise, or for a user that does not exist, the
+    // process cannot be made. Its files (output, errors) are opened before
+    // it becomes the user, its folder entered after.
+    std::string user;
 };
 
 // A program started in a process group of its own, and killed should the

@@ -75,6 +75,10 @@ SdlLibrary::SdlLibrary() {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    // The window's class, which the desktop entry names for docks to match,
+    // whatever the binary is called; SDL would take the binary's name.
+    setenv("SDL_VIDEO_X11_WMCLASS", TAVLO_WINDOW_CLASS, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVLO_WINDOW_CLASS, 0);
     // No timer subsystem yet: SDL starts its timer thread with the first
     // timer (the first pause), not before the title is shown.
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -111,7 +115,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    auto backend = std::make_unique<SdlBackend>(std::move(video), options.sound);
+    auto backend = std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
     backend->setLanguage(options.language);
     // The keypad's decimal key types the language's decimal sign, when it
     // is one character.
@@ -121,8 +125,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     return backend;
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
-    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound, const std::optional<std::string>& commandPath)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound), commandEnvironment_(commandPath) {
     SDL_StartTextInput();
 }
 
@@ -186,7 +190,7 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
     if (!sound_) return kSoundOff;
-    ChildProcess child(command, wakeEvent_);
+    ChildProcess child(command, wakeEvent_, commandEnvironment_);
     if (!child.started()) return -1;
     waitForWake();
     return child.status();

@@ -2,9 +2,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend.h"
+#include "sdl_command.h"
 #include "sdl_input.h"
 #include "sdl_video.h"
 
@@ -32,6 +34,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool sound = true;
     std::string language = "en";  // a code Catalogue::Find takes
+    // The PATH the game's commands (its sound player) run with: an install's
+    // own folder alone, so that no plany of another folder runs. Unset, they
+    // get the game's own PATH.
+    std::optional<std::string> commandPath;
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
@@ -46,7 +52,8 @@ public:
     static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
     // With sound off, commands are answered with kSoundOff and not run.
-    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true,
+                        const std::optional<std::string>& commandPath = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -75,6 +82,7 @@ private:
     uint32_t wakeEvent_;
     bool sound_;
     std::string language_ = "en";
+    CommandEnvironment commandEnvironment_;
 };
 
 }  // namespace tavlo
