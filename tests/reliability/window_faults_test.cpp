@@ -239,6 +239,7 @@ const Closing kClosings[] = {
     // The terminal it was started from closed.
     {"SIGHUP", [](GameInWindow& game) { game.signal(SIGHUP); }},
     {"SIGINT", [](GameInWindow& game) { game.signal(SIGINT); }},
+    {"the window destroyed by another program", [](GameInWindow& game) { game.destroyWindow(); }},
 };
 
 class WindowClosedTest : public WindowGameTest {
@@ -304,6 +305,8 @@ protected:
             EXPECT_TRUE(game->waitUntilWaiting(kEndLimit));
             closing.close(*game);
             EXPECT_EQ(game->waitForExit(kEndLimit), kUserEnded) << game->errors();
+            // Not even an X error about the window gone.
+            EXPECT_EQ(game->errors(), "");
             // The player, and the shell that ran it, are stopped with it.
             if (wait == Wait::PlayerRunning) {
                 EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(player.pid()); }, kEndLimit));
@@ -311,6 +314,22 @@ protected:
         }
     }
 };
+
+// Started under nohup, the game goes on ignoring hang-ups: a closed
+// terminal does not end it, and it still takes its keys.
+TEST_F(WindowGameTest, AGameStartedUnderNohupGoesOnAfterAHangUp) {
+    TAVLO_REQUIRE_TOOL(Installed("nohup"), "needs nohup (package coreutils)");
+    GameSetup started = setup(TAVLO_TEST_DATA_DIR, kPathWithoutPlayer);
+    started.command = {"nohup", TAVLO_WINDOW_GAME};
+    GameInWindow game(started);
+    ASSERT_TRUE(game.waitForWindow(kStartLimit)) << game.errors() << " " << game.describeWindows();
+    ASSERT_TRUE(game.waitUntilWaiting(kEndLimit));
+    game.signal(SIGHUP);
+    // A hang-up taken would end the game at its next event, the key.
+    ASSERT_TRUE(TypeAtEachWait(game, {{"x"}, {"4"}}));
+    EXPECT_EQ(game.waitForExit(kEndLimit), kUserEnded) << game.errors();
+    EXPECT_EQ(game.errors(), "");
+}
 
 TEST_F(WindowClosedTest, WhileWaitingForTheTitlesKey) { expectClosingEndsTheGame(Wait::TitleKey, 0); }
 

@@ -253,6 +253,8 @@ void GameInWindow::moveAndResize(Size size) {
 
 void GameInWindow::requestClose() { x_.requestClose(window()); }
 
+void GameInWindow::destroyWindow() { xdotool({"windowclose", std::to_string(window())}); }
+
 bool GameInWindow::closeMessageBox(std::chrono::milliseconds limit) {
     const auto box = x_.waitForWindow(kMessageBoxTitle, limit);
     if (box) x_.requestClose(*box);

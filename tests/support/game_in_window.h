@@ -125,6 +125,9 @@ public:
 
     // Asks the window to close, as its close button does.
     void requestClose();
+    // Destroys the window from outside, as another program may
+    // (xdotool windowclose).
+    void destroyWindow();
     // Waits for the message box the game shows for a fault that ends it,
     // and closes it as its window manager would; whether there was one.
     bool closeMessageBox(std::chrono::milliseconds limit);

@@ -55,15 +55,33 @@ bool ChoosesLanguage(const std::string& name) {
     return name == "LANGUAGE" || name == "LC_ALL" || name == "LC_MESSAGES" || name == "LANG";
 }
 
-std::vector<std::string> EnvironmentFor(const ProcessSetup& setup) {
+bool SetsOrUnsets(const ProcessSetup& setup, const std::string& name) {
+    return setup.setEnvironment.count(name) > 0 || Unsets(setup, name);
+}
+
+// An XDG base folder that names a folder of the test run's own HOME.
+bool NamesTheRunsFolder(const std::string& variable) {
+    constexpr const char* kXdgFolders[] = {"XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="};
+    const std::string runsHome = std::string(TAVLO_TEST_HOME) + "/";
+    for (const char* folder : kXdgFolders) {
+        const std::string prefix = folder + runsHome;
+        if (variable.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> EnvironmentFor(const ProcessSetup& setup, const TempFolder* home) {
     std::vector<std::string> environment;
     for (char** entry = environ; setup.inheritEnvironment && *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (!Unsets(setup, name) && !ChoosesLanguage(name) && setup.setEnvironment.count(name) == 0)
-            environment.push_back(variable);
+        if (SetsOrUnsets(setup, name) || NamesTheRunsFolder(variable) || ChoosesLanguage(name) ||
+            (home && name == "HOME"))
+            continue;
+        environment.push_back(variable);
     }
     for (const auto& [name, value] : setup.setEnvironment) environment.push_back(name + "=" + value);
+    if (home) environment.push_back("HOME=" + home->path().string());
     return environment;
 }
 
@@ -167,7 +185,13 @@ Process::Process(const ProcessSetup& setup) {
     const Identity identity = asUser ? IdentityOf(setup.user) : Identity{};
     if (asUser && ::geteuid() != 0) throw std::runtime_error("only root can run a program as " + setup.user);
     StringArray arguments(setup.arguments);
-    StringArray environment(EnvironmentFor(setup));
+    if (!SetsOrUnsets(setup, "HOME")) {
+        home_ = std::make_unique<TempFolder>();
+        if (asUser && ::chown(home_->path().c_str(), identity.uid, identity.gid) != 0) {
+            throw std::runtime_error("cannot give " + setup.user + " a HOME");
+        }
+    }
+    StringArray environment(EnvironmentFor(setup, home_.get()));
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(errno));

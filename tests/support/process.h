@@ -4,10 +4,13 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace tavlo::testing {
 
@@ -19,9 +22,15 @@ struct ProcessSetup {
     std::filesystem::path folder;  // where it runs; here when empty
     // The environment is this process's own without `unsetEnvironment` and
     // with `setEnvironment` over it; or, when not inherited, only
-    // `setEnvironment`. The language variables (LANGUAGE, LC_ALL,
-    // LC_MESSAGES, LANG) are never inherited: a program speaks English
-    // unless `setEnvironment` chooses its language.
+    // `setEnvironment`. Either way the program has a HOME of its own unless
+    // the setup sets or unsets HOME: a new empty folder, removed once the
+    // program has ended. The XDG folders of the test run's own HOME (those
+    // ctest gives every test, which must stay empty) are not passed on:
+    // unless the setup sets them, the program finds its XDG folders under
+    // its HOME. An XDG folder the test has set itself is passed on.
+    // The language variables (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) are never
+    // inherited: a program speaks English unless `setEnvironment` chooses
+    // its language.
     bool inheritEnvironment = true;
     std::map<std::string, std::string> setEnvironment;
     std::vector<std::string> unsetEnvironment;
@@ -64,6 +73,7 @@ public:
 private:
     bool reap(int options);
 
+    std::unique_ptr<TempFolder> home_;  // the program's own HOME, when the setup gives none
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
 };

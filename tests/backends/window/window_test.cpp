@@ -106,9 +106,11 @@ protected:
     // questions are compared needs it fixed. The title and the menu do not.
     enum class Clock { Fixed, AsItIs };
     // With the environment's variables over the game's own (see GameSetup).
-    std::unique_ptr<GameInWindow> startGame(Clock clock, const std::map<std::string, std::string>& environment = {}) {
+    std::unique_ptr<GameInWindow> startGame(Clock clock, const std::map<std::string, std::string>& environment = {},
+                                            const std::vector<std::string>& arguments = {}) {
         testing::GameSetup setup;
         setup.display = xvfb_->display();
+        setup.arguments = arguments;
         setup.folder = folder_;
         if (clock == Clock::Fixed) setup.startTime = kStartTimeText;
         setup.environment = environment;
@@ -269,6 +271,53 @@ TEST_F(Window, AKeyPressedWhileTheSoundPlaysDoesNotDismissTheCorrection) {
     ASSERT_TRUE(expectShows(kWrong1, "question-1-correction-stays"));
     game->terminate();
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// A sound that is not played takes as long as it would have: an Enter
+// typed twice at a wrong answer, the second a little after the first, is
+// dropped as during the sound, and the correction stays.
+TEST_F(Window, WithoutSoundAnEnterTypedTwiceAtAWrongAnswerDoesNotDismissTheCorrection) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 1);
+    ASSERT_EQ(amounts.size(), 1U);
+    const std::string wrong1 = std::to_string(amounts[0] + 1);
+    const HeadlessRun expected = headless("x1" + wrong1 + "\n");
+    enum Shot { kTitle, kMenu, kQuestion1, kWrong1 };
+    ASSERT_EQ(expected.shots.size(), kWrong1 + 1U);
+
+    struct Silence {
+        std::string label;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    };
+    const std::vector<Silence> silences = {
+        {"--no-sound", {"--no-sound"}, {}},
+        {"no player", {}, {{"PATH", testing::kPathWithoutPlayer}}},
+    };
+    for (const auto& silence : silences) {
+        SCOPED_TRACE(silence.label);
+        auto game = startGame(Clock::Fixed, silence.environment, silence.arguments);
+        const auto expectShows = [&](Shot shot, const std::string& label) {
+            const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
+            EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+            return difference.none();
+        };
+        ASSERT_TRUE(expectShows(kTitle, "title"));
+        game->type("x");
+        ASSERT_TRUE(expectShows(kMenu, "menu"));
+        game->type("1");
+        ASSERT_TRUE(expectShows(kQuestion1, "question-1"));
+        game->type(wrong1);
+        ASSERT_TRUE(game->waitUntilWaiting(kScreenTimeout));
+        // The two Shift presses put the second Enter some 90 ms after the
+        // first, after the game has begun the answer's sound; a modifier
+        // alone is no key to the game.
+        game->press({"Return", "Shift_L", "Shift_L", "Return"});
+        ASSERT_TRUE(expectShows(kWrong1, "question-1-wrong"));
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(expectShows(kWrong1, "question-1-correction-stays"));
+        game->terminate();
+        EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+    }
 }
 
 // Keys with no character go on at every press-any-key wait, and the
