@@ -172,6 +172,20 @@ TEST_F(WindowGameTest, APictureThatCannotBeDrawnIsShownInAMessageBoxAndOnStandar
     }
 }
 
+TEST_F(WindowGameTest, InFrenchTheMessageBoxAndItsLineAreFrench) {
+    const DataFolderCopy data;
+    data.remove("loonie.bgi");
+    GameSetup french = setup(data.path(), kPathWithoutPlayer);
+    french.arguments = {"--lang", "fr"};
+    GameInWindow game(french);
+    testing::XDisplay x(server_->display());
+    const auto box = x.waitForWindow("Tavlo Penka ne peut pas continuer", kStartLimit);
+    ASSERT_TRUE(box) << game.errors() << " " << game.describeWindows();
+    x.requestClose(*box);
+    EXPECT_EQ(game.waitForExit(kEndLimit), kNoDisplayOrBadPicture);
+    EXPECT_NE(game.errors().find("loonie.bgi: impossible d'ouvrir le fichier : "), std::string::npos) << game.errors();
+}
+
 TEST_F(WindowGameTest, TheGameWaitsForItsMessageBoxToBeClosed) {
     const DataFolderCopy data;
     data.remove("loonie.bgi");

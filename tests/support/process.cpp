@@ -75,7 +75,7 @@ std::vector<std::string> EnvironmentFor(const ProcessSetup& setup, const TempFol
     for (char** entry = environ; setup.inheritEnvironment && *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (SetsOrUnsets(setup, name) || NamesTheRunsFolder(variable) || ChoosesLanguage(name) ||
+        if (SetsOrUnsets(setup, name) || ChoosesLanguage(name) || NamesTheRunsFolder(variable) ||
             (home && name == "HOME"))
             continue;
         environment.push_back(variable);

@@ -27,8 +27,8 @@ struct ProcessSetup {
     // program has ended. The XDG folders of the test run's own HOME (those
     // ctest gives every test, which must stay empty) are not passed on:
     // unless the setup sets them, the program finds its XDG folders under
-    // its HOME. An XDG folder the test has set itself is passed on.
-    // The language variables (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) are never
+    // its HOME. An XDG folder the test has set itself is passed on. The
+    // language variables (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) are never
     // inherited: a program speaks English unless `setEnvironment` chooses
     // its language.
     bool inheritEnvironment = true;

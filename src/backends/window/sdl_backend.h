@@ -35,11 +35,11 @@ private:
 struct WindowOptions {
     bool fullscreen = false;
     bool sound = true;
-    std::string language = "en";  // a code Catalogue::Find takes
     // The PATH the game's commands (its sound player) run with: an install's
     // own folder alone, so that no plany of another folder runs. Unset, they
     // get the game's own PATH.
     std::optional<std::string> commandPath;
+    std::string language = "en";  // a code Catalogue::Find takes
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
@@ -87,8 +87,8 @@ private:
     bool shown_ = false;
     uint32_t wakeEvent_;
     bool sound_;
-    std::string language_ = "en";
     CommandEnvironment commandEnvironment_;
+    std::string language_ = "en";
 };
 
 }  // namespace tavlo
