@@ -11,7 +11,7 @@ async function shownWaits(page) {
     return (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
 }
 
-test("Play again after 4 at the menu reaches the title, by the button and by Enter, and plays as a new page", async () => {
+test("Play again after 4 at the menu reaches the title, by its button and by Enter, as a new page", async () => {
     const time = 1735689600;
     const title = game.headlessShots(game.keyCodes("T4"), time).images[0];
     const { page } = await game.openGame(session.browser, session.server.address, `?time=${time}`);
@@ -65,7 +65,7 @@ test("the audio rests before and after a sound and runs while it plays", async (
     const { page } = await game.openGame(session.browser, session.server.address, "?time=1735689600");
     await game.typeKeys(page, game.keyCodes("T1"));
     await game.waitForKeyWait(page);
-    assert.equal(await page.evaluate(() => window.__tavloAudio.state), "suspended", "after the first key");
+    await page.waitForFunction(() => window.__tavloAudio.state === "suspended", null, { polling: 5 });
     await game.typeKeys(page, game.keyCodes("61\n"));
     // The pause after a right answer comes once its sound has ended.
     await page.waitForFunction(() => window.__tavlo.waits.at(-1).kind === "delay", null, { polling: 5 });
@@ -73,7 +73,8 @@ test("the audio rests before and after a sound and runs while it plays", async (
     assert.equal(record.sounds.length, 1);
     assert.equal(record.sounds[0].audioState, "running", "the sound plays");
     assert.notEqual(record.sounds[0].ended, null);
-    assert.equal(await page.evaluate(() => window.__tavloAudio.state), "suspended", "after the sound");
+    // Suspending takes the audio a moment of its own after the sound.
+    await page.waitForFunction(() => window.__tavloAudio.state === "suspended", null, { polling: 5 });
     await game.waitForKeyWait(page);
     assert.equal(await page.evaluate(() => window.__tavloAudio.state), "suspended", "at the next question");
     await page.close();

@@ -19,7 +19,7 @@ const kKeypadOn = {
     Numpad0: ["0", 96], Numpad1: ["1", 97], Numpad2: ["2", 98], Numpad3: ["3", 99], Numpad4: ["4", 100],
     Numpad5: ["5", 101], Numpad6: ["6", 102], Numpad7: ["7", 103], Numpad8: ["8", 104], Numpad9: ["9", 105],
     NumpadDecimal: [".", 110], NumpadAdd: ["+", 107], NumpadSubtract: ["-", 109], NumpadMultiply: ["*", 106],
-    NumpadDivide: ["/", 111], NumpadEnter: ["Enter", 13],
+    NumpadDivide: ["/", 111], NumpadEnter: ["Enter", 13], NumpadComma: [",", 194],
 };
 // And with NumLock off: no characters, only the keys' places.
 const kKeypadOff = {
@@ -28,7 +28,8 @@ const kKeypadOff = {
     Numpad8: ["ArrowUp", 38], Numpad9: ["PageUp", 33], NumpadDecimal: ["Delete", 46],
 };
 const kKeypadCodes = {
-    NumpadDecimal: 46, NumpadAdd: 43, NumpadSubtract: 45, NumpadMultiply: 42, NumpadDivide: 47, NumpadEnter: 13,
+    NumpadDecimal: 46, NumpadComma: 46, NumpadAdd: 43, NumpadSubtract: 45, NumpadMultiply: 42, NumpadDivide: 47,
+    NumpadEnter: 13,
 };
 
 function keypad(code, [key, virtual], numLock) {
@@ -127,7 +128,9 @@ test("a page whose kinds of key press differ from the program's refuses to play"
         await route.fulfill({ body: changed, contentType: "text/javascript" });
     });
     const ended = new Promise((resolve) => page.exposeFunction("tavloEnded", resolve));
-    await page.addInitScript(() => window.addEventListener("tavlo-end", (event) => window.tavloEnded(event.detail.code)));
+    await page.addInitScript(() => {
+        window.addEventListener("tavlo-end", (event) => window.tavloEnded(event.detail.code));
+    });
     await page.goto(session.server.address);
     assert.equal(await ended, 2);
     assert.ok(messages.some((line) => line.includes("the program has no key press kind Paste")), messages.join("\n"));

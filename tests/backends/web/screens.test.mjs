@@ -42,7 +42,8 @@ function overlap(a, b) {
 }
 
 for (const screen of kScreens) {
-    test(`on ${screen.name} the whole canvas ${screen.pad ? "and the pad lie" : "lies"} inside the viewport`, async () => {
+    const what = screen.pad ? "the whole canvas and the pad lie" : "the whole canvas lies";
+    test(`on ${screen.name} ${what} inside the viewport`, async () => {
         const { pad, name, ...options } = screen;
         void name;
         const { page } = await game.openGame(session.browser, session.server.address, "?time=31337", options);

@@ -292,6 +292,7 @@
             if (key === "Esc") button.textContent = texts.gettext("Esc");
             if (key in names) button.setAttribute("aria-label", names[key]);
         }
+        pad.setAttribute("aria-label", texts.gettext("Keypad"));
         padToggle.textContent = texts.gettext("Keypad");
         padToggle.title = texts.gettext("Show or hide the keypad");
         const fullScreenButton = document.getElementById("fullscreen");
@@ -360,8 +361,10 @@
             console.error("plany: " + name + ": " + error);
             return 1;
         } finally {
+            // Not waited for, so that the screen after the sound comes as
+            // soon as before.
             state.sounds -= 1;
-            if (state.sounds === 0) await audio.suspend().catch(() => {});
+            if (state.sounds === 0) audio.suspend().catch(() => {});
         }
     }
 
