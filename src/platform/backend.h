@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "exit_status.h"
 #include "screen.h"
 
 namespace tavlo {

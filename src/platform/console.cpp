@@ -109,7 +109,7 @@ void Console::eraseEcho(size_t position) {
     cursor_ = {static_cast<int>(std::min(column, static_cast<size_t>(columns_))), entryStart_.row};
 }
 
-Console::NumberReading Console::readNumber(const KeySource& nextKey, NumberForm form) {
+Console::NumberReading Console::readNumber(const KeySource& nextKey) {
     NumberReading reading;
     entryStart_ = cursor_;
     size_t echoedLength = 0;
@@ -127,13 +127,7 @@ Console::NumberReading Console::readNumber(const KeySource& nextKey, NumberForm 
         pending_ = typeLine(kNumberLineLength, nextKey) + '\n';
         echoedLength = pending_.size() - 1;
     }
-    std::optional<ScannedAmount> number;
-    if (form == NumberForm::Money) {
-        number = ScanMoneyAmount(pending_);
-    } else if (const auto decimal = ScanDecimalNumber(pending_)) {
-        number = ScannedAmount{decimal->length, decimal->value, false};
-    }
-    if (number) {
+    if (const auto number = ScanMoneyAmount(pending_)) {
         reading.consumed += pending_.substr(0, number->length);
         reading.value = number->value;
         reading.dollarSign = number->dollarSign;

@@ -44,10 +44,9 @@ public:
         std::optional<float> value;
         bool dollarSign = false;  // a money amount's, passed over
     };
-    // A number as "%f" reads it, or an amount of money, asking for lines
-    // until one holds more than white space. What follows the number stays
-    // pending.
-    NumberReading readNumber(const KeySource& nextKey, NumberForm form = NumberForm::Decimal);
+    // An amount of money (ScanMoneyAmount), asking for lines until one holds
+    // more than white space. What follows the amount stays pending.
+    NumberReading readNumber(const KeySource& nextKey);
     void discardPending() { pending_.clear(); }
 
 private:

@@ -6,10 +6,6 @@
 
 namespace tavlo {
 
-// Statuses of the endings no backend chooses.
-constexpr int kOutOfMemoryStatus = 12;
-constexpr int kUnexpectedFailureStatus = 70;
-
 // One line on standard error, "tavlo-penka: out of memory", and the status
 // to end with. Allocates nothing.
 int ReportOutOfMemory() noexcept;

@@ -156,11 +156,13 @@ __attribute__((target("avx2"))) void UnpackDoubleChunk(const uint8_t* plane0, co
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-void DecodeRowBySse2(const uint8_t* row, const uint8_t* blockEnd, size_t planeBytes, int width, uint8_t* out) {
+// With avx2, 256 pixels at a time first while the row has them.
+void DecodeRowBySse2(const uint8_t* row, const uint8_t* blockEnd, size_t planeBytes, int width, uint8_t* out,
+                     [[maybe_unused]] bool avx2) {
     const size_t pixels = static_cast<size_t>(width);
     size_t byte = 0;
 #if defined(TAVLO_UNPACK_AVX2)
-    if (kHasAvx2) {
+    if (avx2) {
         for (; byte + 2 * kChunkBytes <= planeBytes && 8 * byte + 2 * kChunkPixels <= pixels; byte += 2 * kChunkBytes) {
             UnpackDoubleChunk(row + byte, row + planeBytes + byte, row + 2 * planeBytes + byte,
                               row + 3 * planeBytes + byte, out + 8 * byte);
@@ -193,24 +195,54 @@ void DecodeRowBySse2(const uint8_t* row, const uint8_t* blockEnd, size_t planeBy
 
 #endif
 
+// The fastest way this processor runs.
+UnpackWay FastestUnpackWay() {
+    for (const UnpackWay way : {UnpackWay::Avx2, UnpackWay::Sse2}) {
+        if (CanUnpackBy(way)) return way;
+    }
+    return UnpackWay::Table;
+}
+
 }  // namespace
 
-void DecodeBlockRowsByTable(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride) {
+bool CanUnpackBy(UnpackWay way) {
+    switch (way) {
+        case UnpackWay::Table:
+            return true;
+        case UnpackWay::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case UnpackWay::Avx2:
+#if defined(TAVLO_UNPACK_AVX2)
+            return kHasAvx2;
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+void DecodeBlockRowsBy([[maybe_unused]] UnpackWay way, std::span<const uint8_t> block, int width, int rows,
+                       uint8_t* out, size_t stride) {
     const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
     const uint8_t* row = block.data() + 4;
+#if defined(__SSE2__)
+    if (way != UnpackWay::Table) {
+        const uint8_t* end = block.data() + block.size();
+        for (int y = 0; y < rows; ++y, row += 4 * planeBytes, out += stride)
+            DecodeRowBySse2(row, end, planeBytes, width, out, way == UnpackWay::Avx2);
+        return;
+    }
+#endif
     for (int y = 0; y < rows; ++y, row += 4 * planeBytes, out += stride) DecodeRowByTable(row, planeBytes, width, out);
 }
 
 void DecodeBlockRows(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride) {
-#if defined(__SSE2__)
-    const size_t planeBytes = static_cast<size_t>(width + 7) / 8;
-    const uint8_t* row = block.data() + 4;
-    const uint8_t* end = block.data() + block.size();
-    for (int y = 0; y < rows; ++y, row += 4 * planeBytes, out += stride)
-        DecodeRowBySse2(row, end, planeBytes, width, out);
-#else
-    DecodeBlockRowsByTable(block, width, rows, out, stride);
-#endif
+    static const UnpackWay fastest = FastestUnpackWay();
+    DecodeBlockRowsBy(fastest, block, width, rows, out, stride);
 }
 
 uint16_t ImageSize(int left, int top, int right, int bottom) {

@@ -44,13 +44,23 @@ std::vector<uint8_t> EncodeBlock(int width, int height, std::span<const uint8_t>
 // Unpacks the first `rows` rows of a block `width` pixels wide into colour
 // numbers, row r at out + r * stride. The block's bytes must hold every pixel
 // (HoldsAllPixels) and rows must not pass its height. Each plane byte is read
-// once; on x86-64 sixteen plane bytes of each plane (128 pixels) are turned
-// into pixels together with SSE2, elsewhere eight pixels at a time by table.
+// once, by the fastest of the ways below that this processor runs.
 void DecodeBlockRows(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride);
 
-// The table way of DecodeBlockRows, on every processor: the browser build's,
-// callable here so that it is checked on any machine.
-void DecodeBlockRowsByTable(std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride);
+// The ways of unpacking rows. Each is callable on its own so that the tests
+// check every way against the pixel-by-pixel reading on any machine that can
+// run it.
+enum class UnpackWay {
+    Table,  // eight pixels at a time through a table (the browser build's way)
+    Sse2,   // sixteen plane bytes of each plane (128 pixels) together, with SSE2
+    Avx2,   // 256 pixels together with AVX2 while the row has them, the rest as Sse2
+};
+
+// Whether this build and this processor can unpack the way.
+bool CanUnpackBy(UnpackWay way);
+
+// DecodeBlockRows by the way given, which CanUnpackBy must allow.
+void DecodeBlockRowsBy(UnpackWay way, std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride);
 
 // The colour of pixel (x, y) of a block whose size is already known to fit.
 inline uint8_t BlockPixel(const uint8_t* block, int width, int x, int y) {

@@ -11,6 +11,10 @@
 namespace tavlo {
 namespace {
 
+// The program names the fonts as settextstyle takes them; the drawing knows
+// them by what they are.
+static_assert(DEFAULT_FONT == kBitmapFont && SMALL_FONT == kStrokeFont);
+
 Machine* activeMachine = nullptr;
 
 Buffer AllocateFromHeap(size_t size) {
@@ -46,9 +50,9 @@ void Machine::trace(Build build) {
 void Machine::initgraph() {
     screen_.enterGraphicsMode();
     console_.reset();
-    color_ = 15;
-    font_ = 0;
-    direction_ = 0;
+    color_ = WHITE;
+    font_ = DEFAULT_FONT;
+    direction_ = HORIZ_DIR;
     size_ = 1;
     trace([] { return JsonLine("initgraph"); });
 }
@@ -164,11 +168,13 @@ std::string Machine::readline(size_t maxLength) {
     return line;
 }
 
-Console::NumberReading Machine::readnumber(NumberForm form) {
+Console::NumberReading Machine::readnumber() {
     const ShownCursor cursor(console_);
     backend_.beginWait(WaitKind::Number, view());
-    auto reading = console_.readNumber([this] { return nextKey(); }, form);
+    auto reading = console_.readNumber([this] { return nextKey(); });
     backend_.endWait();
+    // The amount's reading, recorded as "readnumber" as every recorded run
+    // has it.
     trace([&] { return JsonLine("readnumber").text("text", reading.consumed).number("value", reading.value); });
     return reading;
 }

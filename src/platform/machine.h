@@ -43,7 +43,7 @@ public:
     void gotoxy(int16_t column, int16_t row);
     void write(std::string_view text);
     std::string readline(size_t maxLength);
-    Console::NumberReading readnumber(NumberForm form = NumberForm::Decimal);
+    Console::NumberReading readnumber();
     void flushinput() { console_.discardPending(); }
     uint8_t getch();
 

@@ -5,10 +5,6 @@
 
 namespace tavlo {
 
-// How a number typed at the console may be written: as "%f" reads it, or
-// as an amount of money (ScanMoneyAmount).
-enum class NumberForm { Decimal, Money };
-
 struct ScannedNumber {
     size_t length = 0;  // characters that form the number
     float value = 0.0F;

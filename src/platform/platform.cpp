@@ -65,15 +65,8 @@ void readline(char* buffer, int16_t size) {
     std::memcpy(buffer, line.c_str(), line.size() + 1);
 }
 
-int16_t readnumber(float* value) {
-    const auto reading = CurrentMachine().readnumber();
-    if (!reading.value) return 0;
-    *value = *reading.value;
-    return 1;
-}
-
 int16_t readamount(float* value, bool* dollarSign) {
-    const auto reading = CurrentMachine().readnumber(NumberForm::Money);
+    const auto reading = CurrentMachine().readnumber();
     if (!reading.value) return 0;
     *value = *reading.value;
     *dollarSign = reading.dollarSign;
@@ -127,6 +120,8 @@ bool DataFile::open(const char* name) {
     close();
     CurrentMachine().opened(name);
     path_ = ResolveDataFile(name);
+    // The own folder's file is named by its full path, never by the name.
+    ownFile_ = path_ != name;
     failure_.clear();
     descriptor_ = OpenRegularFile(path_.c_str(), failure_);
     return isOpen();

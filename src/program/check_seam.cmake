@@ -8,8 +8,8 @@
 # fails on any C library function the platform stands in for or that reaches
 # outside the program: the console and files, the operating system's files
 # and processes, the environment, the clock, the random generator, the end of
-# the program; the C++ library's clocks, streams, threads and files; and the
-# machine behind platform.h. Pure functions (memcpy, strlen, vsnprintf,
+# the program; the C++ library's clocks, streams, threads and files; the
+# machine behind platform.h; and the backends' composing of the screen. Pure functions (memcpy, strlen, vsnprintf,
 # sscanf, ...) and the platform's own tavlo:: functions are what it may call.
 # STAMP, when given, is written once the library passes.
 
@@ -64,7 +64,10 @@ set(cxx_patterns
   "^std::filesystem::"
   # the machine behind platform.h, reached with a path around the include folders
   "^tavlo::CurrentMachine\\(\\)$"
-  "^tavlo::(Machine|ActiveMachine|Console|Screen|Backend)::")
+  "^tavlo::(Machine|ActiveMachine|Console|Screen|Backend)::"
+  # the backends' composing of the screen (src/backends/frame)
+  "^tavlo::(ComposeRows|ComposeRowsBy|ComposeFrame|CanComposeBy|PaletteColors)\\("
+  "^tavlo::ShownView::")
 
 execute_process(
   COMMAND "${NM}" -u -C "${LIBRARY}"

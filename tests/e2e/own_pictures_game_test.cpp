@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -216,30 +217,53 @@ TEST_F(OwnPicturesGame, AnOwnPictureReplacesOnlyItsNameUntilReset) {
 
 struct DamageCase {
     const char* name;
+    const char* file;  // the own picture damaged
     size_t keptBytes;  // of a good picture file
     const char* problem;
+    const char* reset;  // the command the line gives to put the installed picture back
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.file << ", " << c.name; }
 
 class DamagedOwnPicture : public OwnPicturesGame, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedOwnPicture, EndsWithOneLineNamingItsFullPath) {
+// The line names the picture by its full path, the fault, and the command
+// that puts the installed picture back; run as written, by the shell, that
+// command lets the game play again.
+TEST_P(DamagedOwnPicture, EndsWithOneLineNamingItsFullPathAndTheWayOut) {
+    const DamageCase& c = GetParam();
     fs::create_directories(ownFolder());
     std::vector<uint8_t> bytes =
         picture::EncodePicture(Picture{20, 20, std::vector<uint8_t>(400, 7), picture::kMoneyPalette});
-    bytes.resize(GetParam().keptBytes);
-    std::ofstream(ownFolder() / "quarter.bgi", std::ios::binary)
+    bytes.resize(c.keptBytes);
+    std::ofstream(ownFolder() / c.file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
-    const HeadlessRun run = play("", 0);
+    HeadlessRun run = play("", 0);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors, "tavlo-penka: " + (ownFolder() / "quarter.bgi").string() + ": " + GetParam().problem + "\n");
+    const std::string wayOut = std::string("it is your own picture: ") + c.reset + " puts the installed one back";
+    EXPECT_EQ(run.errors, "tavlo-penka: " + (ownFolder() / c.file).string() + ": " + c.problem + "; " + wayOut + "\n");
+
+    ProcessSetup shell;
+    shell.arguments = {"sh", "-c", c.reset};
+    shell.setEnvironment["PATH"] = fs::path(TAVLO_PICTURE_TOOL).parent_path().string() + ":" + EnvironmentValue("PATH");
+    ASSERT_EQ(RunToEnd(shell, kToolLimit), 0) << c.reset;
+    EXPECT_FALSE(fs::exists(ownFolder() / c.file));
+    run = play("", 0);
+    EXPECT_EQ(run.status, 3) << run.errors;
+    EXPECT_EQ(run.errors, "headless: out of keys\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, DamagedOwnPicture,
-                         ::testing::Values(DamageCase{"cut_in_its_header", 10, "the file is shorter than its header"},
-                                           DamageCase{"cut_in_its_block", 60,
-                                                      "the file is shorter than its picture needs"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedOwnPicture,
+    ::testing::Values(DamageCase{"cut_in_its_header", "quarter.bgi", 10, "the file is shorter than its header",
+                                 "tavlo-picture reset quarter"},
+                      DamageCase{"cut_in_its_block", "quarter.bgi", 60, "the file is shorter than its picture needs",
+                                 "tavlo-picture reset quarter"},
+                      // A name the shell would read otherwise is quoted.
+                      DamageCase{"a_note_cut_in_its_header", "50$c.bgi", 10, "the file is shorter than its header",
+                                 "tavlo-picture reset '50$c'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavlo::testing

@@ -58,7 +58,7 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     try {
         Ask();
     } catch (const ProgramExit& end) {
-        if (end.code == testing::ScriptedBackend::kOutOfKeys) return {};
+        if (end.code == kOutOfKeysStatus) return {};
         return {false, "line entry ended the program with code " + std::to_string(end.code)};
     }
     const std::string expected = TypedLine(keys.subspan(start, fuzz.backend.keysRead() - start), kLongestAnswer);

@@ -77,7 +77,7 @@ Answered CheckOneAnswer(FuzzMachine& fuzz, std::span<const uint8_t> keys) {
     try {
         AskDollarsAndCents();
     } catch (const ProgramExit& end) {
-        if (end.code == testing::ScriptedBackend::kOutOfKeys) return {};
+        if (end.code == kOutOfKeysStatus) return {};
         return {false, "number entry ended the program with code " + std::to_string(end.code)};
     }
     const auto lines = TypedLines(keys.subspan(start, fuzz.backend.keysRead() - start), Console::kNumberLineLength);

@@ -17,7 +17,6 @@ namespace tavlo::fuzz {
 namespace {
 
 constexpr int kDrawn = 0;
-constexpr int kBadPictureExit = 2;
 constexpr size_t kPlaceBytes = 4;
 
 int16_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
@@ -118,10 +117,10 @@ Problem CheckPictureInput(std::span<const uint8_t> input) {
     const int ending = DrawWithShowBgi(pictureFile.path(), x, y);
     const auto codec = CodecReading(file);
 
-    if (ending != kDrawn && ending != kBadPictureExit)
+    if (ending != kDrawn && ending != kFaultStatus)
         return "ShowBGI ended the program with code " + std::to_string(ending);
     if (codec && ending != kDrawn) return std::string("ShowBGI refused a picture the codec reads");
-    if (ending == kBadPictureExit) {
+    if (ending == kFaultStatus) {
         if (fuzz.machine.screen().mode() != Screen::Mode::Text)
             return std::string("a bad picture left the graphics screen open");
         return std::nullopt;

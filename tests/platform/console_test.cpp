@@ -157,19 +157,23 @@ TEST(NumberText, ReadsTooLargeANumberAsInfinite) {
 TEST(NumberEntry, SkipsBlankLinesAndKeepsTheRestOfTheLineUntilFlushed) {
     MachineFixture fixture("   \r\r 5.25 dollars\r2\r");
     float value = -1.0F;
-    EXPECT_EQ(readnumber(&value), 1);
+    bool dollarSign = true;
+    EXPECT_EQ(readamount(&value, &dollarSign), 1);
     EXPECT_EQ(value, 5.25F);
+    EXPECT_FALSE(dollarSign);
     EXPECT_EQ(fixture.backend.calls("readnumber").back(), R"({"op":"readnumber","text":"   \n\n 5.25","value":5.25})");
     flushinput();
-    EXPECT_EQ(readnumber(&value), 1);
+    EXPECT_EQ(readamount(&value, &dollarSign), 1);
     EXPECT_EQ(value, 2.0F);  // " dollars" did not reach the next reading
 }
 
 TEST(NumberEntry, LeavesTheValueAloneWhenTheLineHoldsNoNumber) {
     MachineFixture fixture("abc\r");
     float value = 3.5F;
-    EXPECT_EQ(readnumber(&value), 0);
+    bool dollarSign = true;
+    EXPECT_EQ(readamount(&value, &dollarSign), 0);
     EXPECT_EQ(value, 3.5F);
+    EXPECT_TRUE(dollarSign);
     EXPECT_EQ(fixture.backend.calls("readnumber").back(), R"({"op":"readnumber","text":"","value":null})");
 }
 
@@ -177,7 +181,8 @@ TEST(NumberEntry, EchoesEachNewLineInTheSameCell) {
     MachineFixture fixture("  \r7\r");
     gotoxy(49, 29);
     float value = 0;
-    readnumber(&value);
+    bool dollarSign = false;
+    readamount(&value, &dollarSign);
     const Screen& screen = fixture.machine.screen();
     EXPECT_TRUE(CellHasInk(screen, 48, 28));
     EXPECT_FALSE(CellHasInk(screen, 49, 28));
@@ -197,7 +202,7 @@ TEST(Keyboard, GetchReturnsEveryCodeAsTyped) {
     for (int code = 0; code < 256; ++code) keys += static_cast<char>(code);
     MachineFixture fixture(keys);
     for (int code = 0; code < 256; ++code) ASSERT_EQ(getch(), code);
-    EXPECT_EQ(testing::ExitCodeOf([] { getch(); }), testing::ScriptedBackend::kOutOfKeys);
+    EXPECT_EQ(testing::ExitCodeOf([] { getch(); }), kOutOfKeysStatus);
 }
 
 }  // namespace

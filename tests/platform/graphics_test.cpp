@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ega.h"
-#include "frame.h"
 #include "image_block.h"
 #include "platform.h"
 #include "scripted_backend.h"
@@ -66,41 +68,68 @@ std::vector<uint8_t> MixedPixels(int width, int height) {
     return pixels;
 }
 
-// Both ways of unpacking rows, on blocks whose widths end a plane byte early
-// or late and fall on either side of the 128 pixels taken together, each
-// block cut to the fewest bytes it may have (no padding after the last row),
-// against the colour read pixel by pixel; the bytes either side of each row
-// must stay as they were.
-TEST(ImageBlock, RowUnpackingMatchesThePixelByPixelReading) {
-    using Decode = void (*)(std::span<const uint8_t>, int, int, uint8_t*, size_t);
-    const Decode ways[] = {DecodeBlockRows, DecodeBlockRowsByTable};
+std::string UnpackWayName(UnpackWay way) {
+    switch (way) {
+        case UnpackWay::Table:
+            return "Table";
+        case UnpackWay::Sse2:
+            return "Sse2";
+        case UnpackWay::Avx2:
+            return "Avx2";
+    }
+    return "Unknown";
+}
+
+// DecodeBlockRows, and then each way of unpacking on its own, whichever one
+// DecodeBlockRows would choose here, on blocks whose widths end a plane byte
+// early or late and fall on either side of the 128 and 256 pixels taken
+// together, each block cut to the fewest bytes it may have (no padding after
+// the last row), against the colour read pixel by pixel; the bytes either
+// side of each row must stay as they were.
+class UnpackWays : public ::testing::TestWithParam<std::optional<UnpackWay>> {};
+
+TEST_P(UnpackWays, RowUnpackingMatchesThePixelByPixelReading) {
+    const std::optional<UnpackWay> way = GetParam();
+    if (way && !CanUnpackBy(*way)) GTEST_SKIP() << "this build or processor cannot unpack this way";
+    const auto decode = [&](std::span<const uint8_t> block, int width, int rows, uint8_t* out, size_t stride) {
+        if (way) {
+            DecodeBlockRowsBy(*way, block, width, rows, out, stride);
+        } else {
+            DecodeBlockRows(block, width, rows, out, stride);
+        }
+    };
     const int widths[] = {1,   3,   7,   8,   9,   15,  16,  17,  63,  64,  65,  120, 127,
                           128, 129, 135, 136, 255, 256, 257, 383, 511, 512, 513, 639, 640};
     constexpr size_t kGuard = 24;
     constexpr uint8_t kUntouched = 0xEE;
-    for (const Decode decode : ways) {
-        for (const int width : widths) {
-            for (const int height : {1, 3}) {
-                auto block = EncodeBlock(width, height, MixedPixels(width, height));
-                block.resize(BlockLength(width, height) - 2);
-                const size_t stride = static_cast<size_t>(width) + 2 * kGuard;
-                std::vector<uint8_t> out(stride * height, kUntouched);
-                decode(block, width, height, out.data() + kGuard, stride);
-                for (int y = 0; y < height; ++y) {
-                    const uint8_t* row = out.data() + static_cast<size_t>(y) * stride;
-                    for (size_t i = 0; i < kGuard; ++i) {
-                        ASSERT_EQ(row[i], kUntouched) << "width " << width << ", before row " << y;
-                        ASSERT_EQ(row[kGuard + width + i], kUntouched) << "width " << width << ", after row " << y;
-                    }
-                    for (int x = 0; x < width; ++x) {
-                        ASSERT_EQ(row[kGuard + x], BlockPixel(block.data(), width, x, y))
-                            << "width " << width << ", pixel " << x << ", row " << y;
-                    }
+    for (const int width : widths) {
+        for (const int height : {1, 3}) {
+            auto block = EncodeBlock(width, height, MixedPixels(width, height));
+            block.resize(BlockLength(width, height) - 2);
+            const size_t stride = static_cast<size_t>(width) + 2 * kGuard;
+            std::vector<uint8_t> out(stride * height, kUntouched);
+            decode(block, width, height, out.data() + kGuard, stride);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = out.data() + static_cast<size_t>(y) * stride;
+                for (size_t i = 0; i < kGuard; ++i) {
+                    ASSERT_EQ(row[i], kUntouched) << "width " << width << ", before row " << y;
+                    ASSERT_EQ(row[kGuard + width + i], kUntouched) << "width " << width << ", after row " << y;
+                }
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(row[kGuard + x], BlockPixel(block.data(), width, x, y))
+                        << "width " << width << ", pixel " << x << ", row " << y;
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, UnpackWays,
+                         ::testing::Values(std::nullopt, std::optional(UnpackWay::Table),
+                                           std::optional(UnpackWay::Sse2), std::optional(UnpackWay::Avx2)),
+                         [](const ::testing::TestParamInfo<std::optional<UnpackWay>>& info) {
+                             return info.param ? UnpackWayName(*info.param) : std::string("Fastest");
+                         });
 
 // Blocks put at the right edge, at the bottom (rows cut off) and at odd
 // columns: the screen under each is the block's own, the rest untouched.
@@ -216,14 +245,12 @@ TEST(SetAllPalette, SetsTheCountedEntriesAndSkipsNegativeOnes) {
 TEST(SetAllPalette, RecoloursWhatIsAlreadyOnTheScreen) {
     MachineFixture fixture;
     putimage(0, 0, SolidBlock(8, 8, 4), COPY_PUT);
-    std::vector<uint32_t> before;
-    ComposeFrame(fixture.machine.view(), before);
-    EXPECT_EQ(before[0], 0xAA0000U);  // entry 4 is red by default
+    const Screen& screen = fixture.machine.screen();
+    const auto shown = [&](int x, int y) { return EgaToRgb(screen.palette()[screen.pixel(x, y)]); };
+    EXPECT_EQ(shown(0, 0), 0xAA0000U);  // entry 4 is red by default
     setallpalette(Record(5, {-1, -1, -1, -1, 63}));
-    std::vector<uint32_t> after;
-    ComposeFrame(fixture.machine.view(), after);
-    EXPECT_EQ(after[0], 0xFFFFFFU);
-    EXPECT_EQ(after[8], 0x000000U);  // entry 0 kept
+    EXPECT_EQ(shown(0, 0), 0xFFFFFFU);
+    EXPECT_EQ(shown(8, 0), 0x000000U);  // entry 0 kept
 }
 
 TEST(EgaColours, MapRgbBitsToStrongAndWeakChannels) {
@@ -291,6 +318,9 @@ TEST(CloseGraph, TurnsTheDisplayIntoTheTextScreen) {
 }
 
 }  // namespace
+
+void PrintTo(UnpackWay way, std::ostream* out) { *out << UnpackWayName(way); }
+
 }  // namespace tavlo
 
 namespace tavlo {

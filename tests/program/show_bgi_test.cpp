@@ -190,13 +190,18 @@ TEST_F(ShowBgiTest, EndsTheProgramOnAPictureThatCannotBeDrawn) {
     }
 }
 
+// One line, on standard error and in the window's message box alike: the
+// fault, and that reinstalling the game puts an installed picture right.
 TEST_F(ShowBgiTest, EndsTheProgramOnAMissingPicture) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ExitCodeOf([&] { show(files.missing(), 0, 0); }), 2);
     const std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find("missing.bgi: the file cannot be opened: No such file or directory"), std::string::npos)
+    EXPECT_NE(message.find("missing.bgi: the file cannot be opened: No such file or directory; it is one of the "
+                           "game's installed pictures: reinstall the game to put it right"),
+              std::string::npos)
         << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1);  // one line
+    EXPECT_EQ(fixture.backend.faults, std::vector<std::string>{message.substr(0, message.size() - 1)});
 }
 
 TEST_F(ShowBgiTest, OutOfMemoryShowsTheTwoLinesOnTheTextScreenAndWaitsForAKey) {

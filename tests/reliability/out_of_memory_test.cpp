@@ -48,11 +48,10 @@ namespace {
 // run is the program's or the platform's.
 class KeysBackend : public Backend {
 public:
-    static constexpr int kOutOfKeys = 3;
     explicit KeysBackend(const char* keys) : keys_(keys) {}
     void beginWait(WaitKind /*kind*/, const View& /*view*/) override {}
     uint8_t nextKey(const View& /*view*/) override {
-        if (*keys_ == '\0') throw ProgramExit{kOutOfKeys};
+        if (*keys_ == '\0') throw ProgramExit{kOutOfKeysStatus};
         return static_cast<uint8_t>(*keys_++);
     }
     void delay(uint16_t /*milliseconds*/, const View& /*view*/) override {}

@@ -21,6 +21,11 @@
 #if defined(TAVLO_PLANT_MACHINE)
 #include TAVLO_MACHINE_HEADER
 #endif
+#if defined(TAVLO_PLANT_COMPOSE)
+#include <vector>
+
+#include "frame.h"
+#endif
 
 namespace tavlo {
 
@@ -72,6 +77,10 @@ int Planted([[maybe_unused]] const char* text, int value) {
 #elif defined(TAVLO_PLANT_MACHINE)
     CurrentMachine().screen().clear();
     return value;
+#elif defined(TAVLO_PLANT_COMPOSE)
+    std::vector<uint32_t> pixels;
+    ComposeFrame(View{Screen{}, std::nullopt}, pixels);
+    return static_cast<int>(pixels.size()) + value;
 #else
     return text[0] + value;
 #endif

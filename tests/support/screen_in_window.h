@@ -9,6 +9,12 @@
 
 namespace tavlo::testing {
 
+// What a window showing a screen must look like, worked out here on its own:
+// these share no code with the window backend (src/backends/window), whose
+// PlaceScreen they check. They are a second reading of the same rule, so
+// that a fault in the window's placing or drawing shows as a difference
+// rather than being repeated by the check. Keep them apart.
+
 // Where a window shows a screen: scaled by the largest whole factor that
 // fits, centred, black around it.
 struct Placement {

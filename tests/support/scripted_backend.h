@@ -17,10 +17,6 @@ namespace tavlo::testing {
 // JSON line, each wait's kind and the cursor at each wait and key.
 class ScriptedBackend : public Backend {
 public:
-    // Running out of keys ends the program with this code, as the headless
-    // runner does.
-    static constexpr int kOutOfKeys = 3;
-
     // Once through the keys and the program ends; or over and over, for
     // benchmarks that ask and answer again and again.
     enum class AtEnd { Exit, Repeat };
@@ -42,6 +38,7 @@ public:
         waits.clear();
         cursors.clear();
         cursorsAtWait.clear();
+        faults.clear();
     }
     // Called as each wait begins, with the screen as it is then.
     void watchWaits(WaitWatcher watcher) { watcher_ = std::move(watcher); }
@@ -56,7 +53,8 @@ public:
     uint8_t nextKey(const View& view) override {
         if (records_ == Records::All) cursors.push_back(view.cursor);
         if (atEnd_ == AtEnd::Repeat && next_ == keys_.size()) next_ = 0;
-        if (next_ == keys_.size()) throw ProgramExit{kOutOfKeys};
+        // The keys run out as they do for the headless runner.
+        if (next_ == keys_.size()) throw ProgramExit{kOutOfKeysStatus};
         return static_cast<uint8_t>(keys_[next_++]);
     }
     void delay(uint16_t /*milliseconds*/, const View& /*view*/) override {}
@@ -64,6 +62,8 @@ public:
     int64_t calendarTime() override { return 0; }
     bool tracing() const override { return records_ == Records::All; }
     void record(std::string_view json) override { trace.emplace_back(json); }
+    // The window shows these in its message box.
+    void showFault(std::string_view line) override { faults.emplace_back(line); }
 
     // The recorded calls whose op is the given one.
     std::vector<std::string> calls(std::string_view op) const {
@@ -79,6 +79,7 @@ public:
     std::vector<WaitKind> waits;
     std::vector<std::optional<Cell>> cursors;
     std::vector<std::optional<Cell>> cursorsAtWait;
+    std::vector<std::string> faults;
 
 private:
     std::string keys_;

@@ -40,7 +40,7 @@ uint8_t HeadlessBackend::nextKey(const View& /*view*/) {
     if (const auto key = keys_.next()) return *key;
     trace_.flush();
     std::cerr << "headless: out of keys\n";
-    throw ProgramExit{kOutOfKeys};
+    throw ProgramExit{kOutOfKeysStatus};
 }
 
 void HeadlessBackend::delay(uint16_t /*milliseconds*/, const View& /*view*/) {}

@@ -37,8 +37,6 @@ private:
 // platform call written to a trace.
 class HeadlessBackend : public Backend {
 public:
-    static constexpr int kOutOfKeys = 3;
-
     explicit HeadlessBackend(const HeadlessOptions& options);
     // Why the backend cannot run, or nothing when it can.
     std::optional<std::string> problem() const { return problem_; }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 // One line: a bad command line gets it on standard error alone.
 constexpr const char* kUsage =
     "usage: tavlo-penka-headless [--keys FILE] [--time SECONDS] [--shots DIR] [--trace FILE]\n";
@@ -79,12 +77,12 @@ int main(int argc, char** argv) {
         const auto options = ParseOptions(argc, argv);
         if (!options) {
             std::cerr << kUsage;
-            return kUsageError;
+            return tavlo::kFaultStatus;
         }
         tavlo::HeadlessBackend backend(*options);
         if (const auto problem = backend.problem()) {
             std::cerr << "headless: " << *problem << '\n';
-            return kUsageError;
+            return tavlo::kFaultStatus;
         }
         return tavlo::RunProgram(backend, tavlo::ProgramEntry);
     });

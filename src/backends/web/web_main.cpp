@@ -26,7 +26,7 @@ int main() {
         if (TavloBegin(tavlo::PageKinds().c_str()) == 0) return 2;
         if (chdir("/data") != 0) {
             std::cerr << "tavlo-penka: the data folder is missing from the page\n";
-            return 2;
+            return tavlo::kFaultStatus;
         }
         tavlo::WebBackend backend;
         return tavlo::RunProgram(backend, tavlo::ProgramEntry);

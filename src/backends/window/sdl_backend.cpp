@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fault_box.h"
 #include "sdl_command.h"
 
 namespace tavlo {
@@ -138,7 +139,7 @@ void SdlBackend::beginWait(WaitKind kind, const View& view) {
 void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) throw ProgramExit{kWindowClosed};
+    if (event.type == SDL_QUIT) throw ProgramExit{kQuitStatus};
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();
@@ -149,7 +150,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 
 SDL_Event SdlBackend::waitEvent() {
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kWindowClosed};
+    if (SDL_WaitEvent(&event) == 0) throw ProgramExit{kQuitStatus};
     return event;
 }
 
@@ -189,7 +190,7 @@ int64_t SdlBackend::calendarTime() { return std::time(nullptr); }
 // The program ends after this: whoever started it from a menu sees no
 // standard error, so the line waits in a box until it is dismissed.
 void SdlBackend::showFault(std::string_view line) {
-    const std::string text(line);
+    const std::string text = FaultBoxText(line);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kFaultTitle, text.c_str(), video_->window());
 }
 

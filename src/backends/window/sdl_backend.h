@@ -37,7 +37,6 @@ struct WindowOptions {
 // window as it needs; closing the window ends the program with code 1.
 class SdlBackend : public Backend {
 public:
-    static constexpr int kWindowClosed = 1;
     // What a command gets when sound is off: the shell's status for a
     // command it cannot find, as when the sound player is missing.
     static constexpr int kSoundOff = 127;

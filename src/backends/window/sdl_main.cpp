@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kNoDisplay = 2;
-constexpr int kUsageError = 2;
-
 constexpr const char* kUsage =
     "usage: tavlo-penka [--fullscreen] [--no-sound]\n"
     "       tavlo-penka --help | --version\n";
@@ -70,7 +67,7 @@ int main(int argc, char** argv) {
     const auto options = ParseOptions(argc, argv);
     if (!options) {
         std::cerr << kUsage;
-        return kUsageError;
+        return tavlo::kFaultStatus;
     }
     // The window and SDL are gone by the time an ending's line is written.
     return tavlo::GuardedMain([&options] {
@@ -79,7 +76,7 @@ int main(int argc, char** argv) {
         auto backend = sdl.ok() ? tavlo::SdlBackend::Open(error, *options) : nullptr;
         if (!backend) {
             std::cerr << "tavlo-penka: " << error << '\n';
-            return kNoDisplay;
+            return tavlo::kFaultStatus;
         }
         return tavlo::RunProgram(*backend, tavlo::ProgramEntry);
     });

@@ -15,14 +15,44 @@
 // carry.
 #include "picture_format.h"
 
+// The statuses exit is given.
+#include "exit_status.h"
+
 namespace tavlo {
 
 // ---- Graphics screen -------------------------------------------------------
 constexpr int16_t DETECT = 0;
 constexpr int16_t COPY_PUT = 0;
 
-// Opens the 640 x 480, 16-colour screen: cleared, default palette, colour 15,
-// the bitmap font at size 1.
+// The fonts settextstyle takes: the 8 x 8 bitmap font, each pixel drawn
+// size x size, and the small stroked font. Another number draws as the
+// bitmap font.
+constexpr int16_t DEFAULT_FONT = 0;
+constexpr int16_t SMALL_FONT = 2;
+// Text runs left to right, the one direction drawn.
+constexpr int16_t HORIZ_DIR = 0;
+
+// The sixteen colours, as the default palette shows them; setallpalette can
+// change what each number shows.
+constexpr int16_t BLACK = 0;
+constexpr int16_t BLUE = 1;
+constexpr int16_t GREEN = 2;
+constexpr int16_t CYAN = 3;
+constexpr int16_t RED = 4;
+constexpr int16_t MAGENTA = 5;
+constexpr int16_t BROWN = 6;
+constexpr int16_t LIGHTGRAY = 7;
+constexpr int16_t DARKGRAY = 8;
+constexpr int16_t LIGHTBLUE = 9;
+constexpr int16_t LIGHTGREEN = 10;
+constexpr int16_t LIGHTCYAN = 11;
+constexpr int16_t LIGHTRED = 12;
+constexpr int16_t LIGHTMAGENTA = 13;
+constexpr int16_t YELLOW = 14;
+constexpr int16_t WHITE = 15;
+
+// Opens the 640 x 480, 16-colour screen: cleared, default palette, WHITE,
+// DEFAULT_FONT at size 1.
 void initgraph(int16_t* driver, int16_t* mode, const char* path);
 // Back to the 80 x 25 text screen.
 void closegraph();
@@ -52,15 +82,14 @@ int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // terminated, in buffer. Keys that would store more than size - 1 characters
 // are refused.
 void readline(char* buffer, int16_t size);
-// Reads a decimal number as "%f" does: white space and line ends first, then
-// an optional sign, digits with an optional point and fraction, an optional
-// exponent. Returns 1 and stores the number, or 0 and leaves value alone.
-int16_t readnumber(float* value);
-// Reads an amount of money as readnumber reads a number, except that one
-// dollar sign before the number (blanks may follow it) is passed over and
-// a comma followed by one or two digits is a decimal point: "$115.17",
-// "$ 115.17" and "30,42" are amounts. Returns 1 and stores the amount, and
-// whether a dollar sign came before it, or 0 and leaves both alone.
+// Reads an amount of money as "%f" reads a number: white space and line ends
+// first, then an optional sign, digits with an optional point and fraction,
+// an optional exponent; except that one dollar sign before the number
+// (blanks may follow it) is passed over and a comma followed by one or two
+// digits is a decimal point: "$115.17", "$ 115.17" and "30,42" are amounts.
+// What follows the amount on its line stays for the next reading. Returns 1
+// and stores the amount, and whether a dollar sign came before it, or 0 and
+// leaves both alone.
 int16_t readamount(float* value, bool* dollarSign);
 // Discards what is left of the typed line.
 void flushinput();
@@ -85,6 +114,8 @@ public:
     bool isOpen() const;
     // What the last open tried: the name, or the path in the own folder.
     const std::string& path() const { return path_; }
+    // Whether that was the teacher's own file, in the own pictures folder.
+    bool ownFile() const { return ownFile_; }
     // Why the last open failed, in a few words ("No such file or
     // directory", "it is a folder").
     const char* failure() const { return failure_.c_str(); }
@@ -100,6 +131,7 @@ private:
     // Where the next read starts, so that a seek to it costs nothing.
     uint64_t position_ = 0;
     std::string path_;
+    bool ownFile_ = false;
     std::string failure_;
 };
 
@@ -119,7 +151,8 @@ void delay(uint16_t milliseconds);
 // A line on standard error; the window also shows it in a message box,
 // which waits to be dismissed.
 void reporterror(const char* line);
-// Ends the program with the code; the display is closed first.
+// Ends the program with the code (exit_status.h); the display is closed
+// first.
 [[noreturn]] void exit(int16_t code);
 
 }  // namespace tavlo

@@ -32,13 +32,13 @@ void DrawChoiceColumn(int16_t color, int16_t x, const char* const (&texts)[4]) {
 }
 
 void DrawMenu() {
-    settextstyle(2, 0, 6);
-    setcolor(11);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    setcolor(LIGHTCYAN);
     penX = 250;
     penY = 160;
     PrintAt(penX, penY, "MAKE A CHOICE");
-    DrawChoiceColumn(14, 250, {"1", "2", "3", "4"});
-    DrawChoiceColumn(15, 275, {"COUNT CENTS", "COUNT DOLLARS", "COUNT DOLLARS AND CENTS", "QUIT"});
+    DrawChoiceColumn(YELLOW, 250, {"1", "2", "3", "4"});
+    DrawChoiceColumn(WHITE, 275, {"COUNT CENTS", "COUNT DOLLARS", "COUNT DOLLARS AND CENTS", "QUIT"});
 }
 
 // A choice key already held in lastKey, left by the title screen or the
@@ -89,7 +89,7 @@ void MainMenu() {
             default:
                 clearviewport();
                 closegraph();
-                exit(1);
+                exit(kQuitStatus);
         }
     }
 }

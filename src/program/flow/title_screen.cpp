@@ -31,11 +31,11 @@ void DrawTitleWords(int16_t color, int16_t offset) {
 
 // Drawn on the empty screen that opening the graphics screen leaves.
 void TitleScreen() {
-    settextstyle(0, 0, 6);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 6);
     // The light red words lie under the white ones, 5 pixels up and left,
     // and show as their shadow.
-    DrawTitleWords(12, 0);
-    DrawTitleWords(15, 5);
+    DrawTitleWords(LIGHTRED, 0);
+    DrawTitleWords(WHITE, 5);
     for (const TitlePicture& picture : kTitlePictures) {
         picX = picture.x;
         picY = picture.y;

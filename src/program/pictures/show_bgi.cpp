@@ -10,20 +10,42 @@ int16_t picY = 0;
 
 namespace {
 
-constexpr int16_t kBadPictureExit = 2;
-constexpr int16_t kOutOfMemoryExit = 12;
-
 uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+// A word for the shell: as it is when it holds nothing the shell would read
+// otherwise ("quarter"), else in single quotes ("'50$c'").
+std::string ShellWord(const std::string& word) {
+    bool plain = !word.empty();
+    for (const char c : word) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '.' && c != '_' && c != '-') plain = false;
+    }
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What puts the picture right, for whoever reads the message: a picture of
+// the teacher's own is taken out again with the picture tool, which brings
+// back the installed one (the tool takes the name without ".bgi"); an
+// installed picture comes back only with the game.
+std::string WayOut(const DataFile& file) {
+    if (!file.ownFile()) return "it is one of the game's installed pictures: reinstall the game to put it right";
+    std::string name = picFile;
+    if (name.ends_with(".bgi")) name.erase(name.size() - 4);
+    return "it is your own picture: tavlo-picture reset " + ShellWord(name) + " puts the installed one back";
+}
 
 // A picture that cannot be drawn would leave a question with money on it
 // that the child cannot see: the program ends instead.
 // The message names the file that was read: the teacher's own picture by its
-// full path, the data folder's by its name.
+// full path, the data folder's by its name; and then the way out.
 [[noreturn]] void BadPicture(const DataFile& file, const char* problem) {
     closegraph();
-    const std::string line = "tavlo-penka: " + file.path() + ": " + problem;
+    const std::string line = "tavlo-penka: " + file.path() + ": " + problem + "; " + WayOut(file);
     reporterror(line.c_str());
-    exit(kBadPictureExit);
+    exit(kFaultStatus);
 }
 
 [[noreturn]] void OutOfHeapSpace() {
@@ -31,7 +53,7 @@ uint16_t Word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (b
     printf("ShowBGI> Out of heap space.\n");
     printf("ShowBGI> Press any key to abort");
     getch();
-    exit(kOutOfMemoryExit);
+    exit(kOutOfMemoryStatus);
 }
 
 // Reads one block of `length` bytes whose words must give the picture's

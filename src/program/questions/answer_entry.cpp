@@ -36,7 +36,7 @@ void DrawPrompt(int16_t x, const char* question, const char* hint) {
     penX = x;
     penY = 445;
     PrintAt(penX, penY, "%s", question);
-    settextstyle(2, 0, 4);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     penX = 200;
     penY = 465;
     PrintAt(penX, penY, "%s", hint);
@@ -45,7 +45,7 @@ void DrawPrompt(int16_t x, const char* question, const char* hint) {
 void Quit() {
     clearviewport();
     closegraph();
-    exit(1);
+    exit(kQuitStatus);
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ void DrawDollarsAndCentsPrompt() { DrawPrompt(100, "HOW MANY DOLLARS AND CENTS?"
 namespace {
 
 void AskForLine(void (*drawPrompt)()) {
-    settextstyle(2, 0, 6);
-    setcolor(15);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    setcolor(WHITE);
     PlaceEcho();
     drawPrompt();
     readline(answerLine, kAnswerLineSize);
@@ -71,8 +71,8 @@ void AskDollars() { AskForLine(DrawDollarsPrompt); }
 
 void AskDollarsAndCents() {
     PlaceEcho();
-    settextstyle(2, 0, 6);
-    setcolor(15);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    setcolor(WHITE);
     DrawDollarsAndCentsPrompt();
     // Money may be written with a dollar sign and a decimal comma.
     dollarSignTyped = false;

@@ -29,8 +29,8 @@ void ReportAfterLastQuestion() {
 
 void CountCents() {
     questionKind = 0;
-    settextstyle(2, 0, 6);
-    setcolor(15);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    setcolor(WHITE);
     // The coin row's y of 280 was set when the game started.
     picX = static_cast<int16_t>(-kCoinStep);
     centsAmount = 0;
@@ -48,8 +48,8 @@ void CountCents() {
 
 void CountDollars() {
     questionKind = 1;
-    settextstyle(2, 0, 6);
-    setcolor(15);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    setcolor(WHITE);
     dollarsAmount = 0;
     for (const int16_t rowTop : {0, 140, 280}) {
         StartRow(kNoteStep, rowTop);

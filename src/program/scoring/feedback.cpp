@@ -16,26 +16,26 @@ void WrongAnswerBegins(void (*drawPrompt)()) {
     system("plany error.wav");
     // The prompt is erased by drawing it again in black; the answer typed
     // stays (see PlaceEcho).
-    settextstyle(2, 0, 6);
-    setcolor(0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    setcolor(BLACK);
     drawPrompt();
 }
 
 void AmountStyle() {
-    settextstyle(0, 0, 2);
-    setcolor(12);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+    setcolor(LIGHTRED);
 }
 
 }  // namespace
 
 // The black pass rubs out the line of the score before this answer.
 void ShowScore() {
-    settextstyle(2, 0, 7);
-    setcolor(0);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 7);
+    setcolor(BLACK);
     penX = 500;
     penY = 440;
     PrintAt(penX, penY, "SCORE = %d", score - 1);
-    setcolor(9);
+    setcolor(LIGHTBLUE);
     penX = 500;
     penY = 440;
     PrintAt(penX, penY, "SCORE = %d", score);
@@ -45,8 +45,8 @@ void RightAnswer() {
     score = static_cast<int16_t>(score + 1);
     tries = static_cast<int16_t>(tries + 1);
     system("plany pianorol.wav");
-    setcolor(14);
-    settextstyle(0, 0, 2);
+    setcolor(YELLOW);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     penX = 500;
     penY = 420;
     PrintAt(penX, penY, "CORRECT");
@@ -54,6 +54,12 @@ void RightAnswer() {
     delay(kRightAnswerPause);
 }
 
+// The three wrong-answer screens draw the same two lines, the amount and the
+// score, in different orders: count cents the amount first, the other two
+// the score first. The lines do not overlap, so each screen ends the same
+// either way; the order is kept because it is how the game has always drawn
+// them, and the order of every drawing call is part of the recorded runs
+// (tests/e2e/golden).
 void WrongCents() {
     WrongAnswerBegins(DrawCentsPrompt);
     AmountStyle();
@@ -89,8 +95,8 @@ void WrongDollarsAndCents() {
 
 void ShowReport() {
     clearviewport();
-    settextstyle(0, 0, 2);
-    setcolor(14);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+    setcolor(YELLOW);
     penX = 100;
     penY = 100;
     PrintAt(penX, penY, score == 1 ? "YOU GOT %d QUESTION CORRECT." : "YOU GOT %d QUESTIONS CORRECT.", score);

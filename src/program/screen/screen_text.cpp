@@ -35,20 +35,20 @@ void WaitKey() {
     if (lastKey == kEscape) {
         clearviewport();
         closegraph();
-        exit(1);
+        exit(kQuitStatus);
     }
 }
 
 void PressAnyKey() {
-    setcolor(15);
-    settextstyle(2, 0, 6);
+    setcolor(WHITE);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     penX = 140;
     penY = 460;
     PrintAt(penX, penY, "%s", kPressAnyKeyText);
     WaitKey();
     // Drawing the line again in black erases it, and also leaves black
     // strokes on any picture under it. That is meant.
-    setcolor(0);
+    setcolor(BLACK);
     penX = 140;
     penY = 460;
     PrintAt(penX, penY, "%s", kPressAnyKeyText);

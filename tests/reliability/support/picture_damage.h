@@ -65,9 +65,11 @@ inline const PictureDamage kPictureDamages[] = {
      "the header gives a negative size"},
 };
 
-// The one line the program writes for a picture it cannot draw.
+// The one line the program writes for an installed picture it cannot draw:
+// the fault and the way out.
 inline std::string BadPictureLine(const std::string& file, const char* problem) {
-    return "tavlo-penka: " + file + ": " + problem + "\n";
+    return "tavlo-penka: " + file + ": " + problem +
+           "; it is one of the game's installed pictures: reinstall the game to put it right\n";
 }
 
 }  // namespace tavlo::reliability

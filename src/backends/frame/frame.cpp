@@ -69,13 +69,13 @@ __attribute__((target("ssse3"))) size_t ComposeBySsse3(const ColorBytes& bytes, 
 }
 #endif
 
-// One screen row through the palette, each pixel `scale` times: with SSSE3
-// sixteen at a time; otherwise, at scale 1, two colour numbers at a time
-// through a table of colour pairs, at scale 2 each through a table of
-// doubled colours.
+// One screen row through the palette, each pixel `scale` times, by one of
+// the ways of ComposeWay.
 class RowComposer {
 public:
-    RowComposer(const std::array<uint32_t, kPaletteSize>& colors, int scale) : colors_(colors), scale_(scale) {
+    RowComposer(const std::array<uint32_t, kPaletteSize>& colors, int scale, ComposeWay way)
+        : colors_(colors), scale_(scale), way_(way) {
+        if (way == ComposeWay::PerPixel) return;
         if (scale == 1) {
             for (size_t pair = 0; pair < pairs_.size(); ++pair)
                 pairs_[pair] = colors[pair & 0x0F] | uint64_t{colors[pair >> 4]} << 32;
@@ -83,6 +83,7 @@ public:
             for (size_t color = 0; color < kPaletteSize; ++color) doubled_[color] = colors[color] * 0x100000001ULL;
         }
 #if defined(TAVLO_COMPOSE_SSSE3)
+        if (way != ComposeWay::Ssse3) return;
         for (size_t byte = 0; byte < bytes_.size(); ++byte) {
             for (size_t color = 0; color < kPaletteSize; ++color)
                 bytes_[byte][color] = static_cast<uint8_t>(colors[color] >> (8 * byte));
@@ -98,7 +99,8 @@ public:
         // Colour numbers [0, x) are done in every copy, the rest in the
         // first copy only.
 #if defined(TAVLO_COMPOSE_SSSE3)
-        if (kHasSsse3 && (scale_ == 1 || scale_ == 2)) x = ComposeBySsse3(bytes_, scale_, pixels, count, out, pitch);
+        if (way_ == ComposeWay::Ssse3 && (scale_ == 1 || scale_ == 2))
+            x = ComposeBySsse3(bytes_, scale_, pixels, count, out, pitch);
 #endif
         const size_t allCopies = x;
         composeFirstCopy(pixels, count, x, out);
@@ -110,29 +112,31 @@ public:
 
 private:
     void composeFirstCopy(const uint8_t* pixels, size_t count, size_t x, uint32_t* out) const {
-        if (scale_ == 1) {
+        if (way_ != ComposeWay::PerPixel && scale_ == 1) {
             // Colour numbers are 0 to 15: a | b << 4 is one byte per pair.
             for (; x + 8 <= count; x += 8) {
                 uint64_t eight;
                 std::memcpy(&eight, pixels + x, 8);
                 eight |= eight >> 4;
 #if defined(__SSE2__)
-                const auto pairs = [&](unsigned first, unsigned second) {
-                    return _mm_unpacklo_epi64(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pairs_[first & 0xFF])),
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pairs_[second & 0xFF])));
-                };
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                                 pairs(static_cast<unsigned>(eight), static_cast<unsigned>(eight >> 16)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4),
-                                 pairs(static_cast<unsigned>(eight >> 32), static_cast<unsigned>(eight >> 48)));
-#else
+                if (way_ != ComposeWay::Table) {
+                    const auto pairs = [&](unsigned first, unsigned second) {
+                        return _mm_unpacklo_epi64(
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pairs_[first & 0xFF])),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&pairs_[second & 0xFF])));
+                    };
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                     pairs(static_cast<unsigned>(eight), static_cast<unsigned>(eight >> 16)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4),
+                                     pairs(static_cast<unsigned>(eight >> 32), static_cast<unsigned>(eight >> 48)));
+                    continue;
+                }
+#endif
                 const std::array<uint64_t, 4> four = {pairs_[eight & 0xFF], pairs_[(eight >> 16) & 0xFF],
                                                       pairs_[(eight >> 32) & 0xFF], pairs_[(eight >> 48) & 0xFF]};
                 std::memcpy(out + x, four.data(), sizeof four);
-#endif
             }
-        } else if (scale_ == 2) {
+        } else if (way_ != ComposeWay::PerPixel && scale_ == 2) {
             for (; x < count; ++x) std::memcpy(out + 2 * x, &doubled_[pixels[x]], 8);
         }
         for (; x < count; ++x) std::fill_n(out + x * scale_, scale_, colors_[pixels[x]]);
@@ -140,6 +144,7 @@ private:
 
     const std::array<uint32_t, kPaletteSize>& colors_;
     int scale_;
+    ComposeWay way_;
     std::array<uint64_t, 256> pairs_{};
     std::array<uint64_t, kPaletteSize> doubled_{};
 #if defined(TAVLO_COMPOSE_SSSE3)
@@ -147,7 +152,36 @@ private:
 #endif
 };
 
+// The fastest way this processor runs.
+ComposeWay FastestComposeWay() {
+    for (const ComposeWay way : {ComposeWay::Ssse3, ComposeWay::Sse2}) {
+        if (CanComposeBy(way)) return way;
+    }
+    return ComposeWay::Table;
+}
+
 }  // namespace
+
+bool CanComposeBy(ComposeWay way) {
+    switch (way) {
+        case ComposeWay::PerPixel:
+        case ComposeWay::Table:
+            return true;
+        case ComposeWay::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case ComposeWay::Ssse3:
+#if defined(TAVLO_COMPOSE_SSSE3)
+            return kHasSsse3;
+#else
+            return false;
+#endif
+    }
+    return false;
+}
 
 std::array<uint32_t, kPaletteSize> PaletteColors(const Screen& screen, PixelFormat format) {
     std::array<uint32_t, kPaletteSize> colors{};
@@ -157,9 +191,15 @@ std::array<uint32_t, kPaletteSize> PaletteColors(const Screen& screen, PixelForm
 
 void ComposeRows(const View& view, PixelFormat format, int scale, int firstRow, int lastRow, uint32_t* out,
                  size_t pitch) {
+    static const ComposeWay fastest = FastestComposeWay();
+    ComposeRowsBy(fastest, view, format, scale, firstRow, lastRow, out, pitch);
+}
+
+void ComposeRowsBy(ComposeWay way, const View& view, PixelFormat format, int scale, int firstRow, int lastRow,
+                   uint32_t* out, size_t pitch) {
     const Screen& screen = view.screen;
     const auto colors = PaletteColors(screen, format);
-    const RowComposer composer(colors, scale);
+    const RowComposer composer(colors, scale, way);
     const uint32_t cursorColor = colors[screen.mode() == Screen::Mode::Text ? 7 : 15];
     for (int y = std::max(firstRow, 0); y < std::min(lastRow, screen.height()); ++y) {
         uint32_t* first = out + static_cast<size_t>(y) * scale * pitch;

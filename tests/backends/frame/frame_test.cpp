@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "ega.h"
@@ -9,6 +12,20 @@
 
 namespace tavlo {
 namespace {
+
+std::string ComposeWayName(ComposeWay way) {
+    switch (way) {
+        case ComposeWay::PerPixel:
+            return "PerPixel";
+        case ComposeWay::Table:
+            return "Table";
+        case ComposeWay::Sse2:
+            return "Sse2";
+        case ComposeWay::Ssse3:
+            return "Ssse3";
+    }
+    return "Unknown";
+}
 
 // A screen with every colour at every column position, through a palette
 // that is not the default one.
@@ -45,7 +62,14 @@ uint32_t Expected(const View& view, int x, int y, PixelFormat format) {
 // Every scale and format, into a frame wider than the scaled screen (the
 // pitch) and for a band of rows only: each pixel as the palette and the
 // cursor make it, and nothing outside the band or past the row's end written.
-TEST(ComposeRows, ScalesEveryPixelThroughThePaletteIntoTheRowsAsked) {
+// ComposeRows itself, and then each way of composing on its own, whichever
+// one ComposeRows would choose here: a processor that has SSSE3 never takes
+// the SSE2 way, yet others do.
+class ComposeWays : public ::testing::TestWithParam<std::optional<ComposeWay>> {};
+
+TEST_P(ComposeWays, ScalesEveryPixelThroughThePaletteIntoTheRowsAsked) {
+    const std::optional<ComposeWay> way = GetParam();
+    if (way && !CanComposeBy(*way)) GTEST_SKIP() << "this build or processor cannot compose this way";
     struct Case {
         Screen::Mode mode;
         std::optional<Cell> cursor;
@@ -66,7 +90,11 @@ TEST(ComposeRows, ScalesEveryPixelThroughThePaletteIntoTheRowsAsked) {
         const View view{screen, c.cursor};
         const size_t pitch = static_cast<size_t>(screen.width()) * c.scale + kMargin;
         std::vector<uint32_t> frame(pitch * screen.height() * c.scale, kUntouched);
-        ComposeRows(view, c.format, c.scale, c.firstRow, c.lastRow, frame.data(), pitch);
+        if (way) {
+            ComposeRowsBy(*way, view, c.format, c.scale, c.firstRow, c.lastRow, frame.data(), pitch);
+        } else {
+            ComposeRows(view, c.format, c.scale, c.firstRow, c.lastRow, frame.data(), pitch);
+        }
         for (int y = 0; y < screen.height() * c.scale; ++y) {
             const bool inBand = y / c.scale >= c.firstRow && y / c.scale < c.lastRow;
             for (size_t x = 0; x < pitch; ++x) {
@@ -79,6 +107,16 @@ TEST(ComposeRows, ScalesEveryPixelThroughThePaletteIntoTheRowsAsked) {
         }
     }
 }
+
+std::string WayName(const ::testing::TestParamInfo<std::optional<ComposeWay>>& info) {
+    return info.param ? ComposeWayName(*info.param) : "Fastest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ComposeWays,
+                         ::testing::Values(std::nullopt, std::optional(ComposeWay::PerPixel),
+                                           std::optional(ComposeWay::Table), std::optional(ComposeWay::Sse2),
+                                           std::optional(ComposeWay::Ssse3)),
+                         WayName);
 
 // The rows a new view changes: from the first row that differs to the last.
 TEST(ShownView, GivesTheRowsFromTheFirstChangeToTheLast) {
@@ -111,4 +149,7 @@ TEST(ShownView, GivesTheRowsFromTheFirstChangeToTheLast) {
 }
 
 }  // namespace
+
+void PrintTo(ComposeWay way, std::ostream* out) { *out << ComposeWayName(way); }
+
 }  // namespace tavlo

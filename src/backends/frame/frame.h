@@ -25,6 +25,26 @@ std::array<uint32_t, kPaletteSize> PaletteColors(const Screen& screen, PixelForm
 void ComposeRows(const View& view, PixelFormat format, int scale, int firstRow, int lastRow, uint32_t* out,
                  size_t pitch);
 
+// The ways of composing rows. ComposeRows takes the fastest this processor
+// runs; each is callable on its own so that the tests check every way
+// against the plain one on any machine that can run it.
+enum class ComposeWay {
+    PerPixel,  // each pixel through the palette, at any scale
+    Table,     // scale 1: two colour numbers at a time through a table of colour
+               // pairs; scale 2: a table of doubled colours (the browser's way)
+    Sse2,      // as Table, the pairs' table entries stored four pixels at a time
+               // with SSE2 (x86-64 processors without SSSE3)
+    Ssse3,     // scales 1 and 2: sixteen colour numbers at a time by SSSE3's
+               // byte shuffles; what is left of a row as Sse2
+};
+
+// Whether this build and this processor can compose the way.
+bool CanComposeBy(ComposeWay way);
+
+// ComposeRows by the way given, which CanComposeBy must allow.
+void ComposeRowsBy(ComposeWay way, const View& view, PixelFormat format, int scale, int firstRow, int lastRow,
+                   uint32_t* out, size_t pitch);
+
 // The whole view as 0xRRGGBB pixels, row by row.
 void ComposeFrame(const View& view, std::vector<uint32_t>& rgb);
 
