@@ -314,6 +314,7 @@
         state.presses = [];
         statusLine.textContent = "";
         playAgainButton.hidden = true;
+        document.body.classList.remove("ended");
         canvas.focus({ preventScroll: true });
         announce("tavlo-again", {});
         window.Module._main(0, 0);
@@ -445,6 +446,7 @@
                     .replace("{problem}", state.lastError)
                 : texts.gettext("The game has ended. Choose Play again for a new game.");
             playAgainButton.hidden = false;
+            document.body.classList.add("ended");
             playAgainButton.focus({ preventScroll: true });
             announce("tavlo-end", { code });
         },
