@@ -1,37 +1,69 @@
 #include "file_bytes.h"
 
-#include "play_error.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "play_error.h"
 
 namespace plany {
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw PlayError("is a directory");
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+std::string KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is not a regular file (a FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is not a regular file (a device)";
+    if (S_ISSOCK(mode)) return "is not a regular file (a socket)";
+    return "is not a regular file";
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    // Opened without blocking, so that a FIFO is refused instead of waited
+    // on: the game waits for the sound, and would wait with it.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) throw PlayError(std::strerror(errno));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) throw PlayError(std::strerror(errno));
+    // A device such as /dev/zero would be read until memory ran out.
+    if (!S_ISREG(status.st_mode)) throw PlayError(KindOfFile(status.st_mode));
     // Refused before a byte is read: reading a huge file whole would take
     // its size in memory and hold up the game waiting for the sound.
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-    if (!unknown && size > kMaxSoundFileBytes) {
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size > kMaxSoundFileBytes) {
         throw PlayError("too large for a sound (" + std::to_string(size) + " bytes; at most " +
                         std::to_string(kMaxSoundFileBytes) + ")");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw PlayError(std::strerror(errno));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t read = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) throw PlayError(std::string("cannot read: ") + std::strerror(errno));
+        if (read == 0) break;  // the file was cut short meanwhile
+        got += static_cast<std::size_t>(read);
     }
-    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        throw PlayError(std::string("cannot read: ") + std::strerror(errno));
-    }
+    bytes.resize(got);
     return bytes;
 }
 

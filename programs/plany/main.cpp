@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +60,15 @@ int main(int argc, char* argv[]) {
         std::cerr << "plany: expected one WAV file name (usage: plany FILE)\n";
         return kExitUsage;
     }
-    const std::string path = argv[1];
+    const char* const path = argv[1];
     try {
         PlayFile(path);
     } catch (const plany::PlayError& error) {
         std::cerr << "plany: " << path << ": " << OnOneLine(error.what()) << '\n';
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        // The game goes on without the sound, as with any other failure.
+        std::cerr << "plany: " << path << ": out of memory\n";
         return kExitFailure;
     }
     return 0;

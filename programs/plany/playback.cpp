@@ -17,12 +17,6 @@ Uint64 MillisecondsFor(std::uint64_t frames, int frequency) {
     return frames * 1000 / static_cast<std::uint64_t>(frequency) + 1;
 }
 
-std::uint64_t FrameCount(const WavSound& sound) {
-    const SDL_AudioSpec& layout = sound.layout();
-    const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels;
-    return sound.samples().size() / frameBytes;
-}
-
 void WaitUntilDrained(const AudioDevice& device, Uint64 deadline) {
     while (device.queuedBytes() > 0 && SDL_GetTicks64() < deadline) {
         SDL_Delay(kPollIntervalMs);
@@ -35,10 +29,11 @@ void PlayToEnd(const WavSound& sound) {
     SDL_AudioSpec wanted = sound.layout();
     wanted.samples = kDeviceBufferFrames;
     AudioDevice device(wanted);
-    device.queue(sound.samples());
+    const std::size_t frameBytes = SDL_AUDIO_BITSIZE(wanted.format) / 8 * wanted.channels;
+    device.queue(sound.samples().first(static_cast<std::size_t>(sound.frames()) * frameBytes));
     device.start();
 
-    const Uint64 soundMs = MillisecondsFor(FrameCount(sound), wanted.freq);
+    const Uint64 soundMs = sound.milliseconds();
     WaitUntilDrained(device, SDL_GetTicks64() + soundMs + kStallAllowanceMs);
 
     // An empty queue only means the last samples went to the device's

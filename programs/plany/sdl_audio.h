@@ -18,14 +18,25 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 };
 
+// 10 minutes: far longer than any sound of the game, short enough that a
+// file claiming a rate of a few samples a second cannot hold the game up
+// for hours.
+constexpr std::uint64_t kLongestSoundMs = 10 * 60 * 1000;
+
 // A WAV file decoded by SDL_LoadWAV into samples in the sample layout of `layout()`.
 class WavSound {
 public:
-    // Throws PlayError when the bytes are not a WAV file that SDL can decode.
-    explicit WavSound(std::span<const std::uint8_t> fileBytes);
+    // Throws PlayError when the bytes are not a WAV file that SDL can decode,
+    // or one that would play for longer than kLongestSoundMs. A file cut
+    // short plays what it holds.
+    explicit WavSound(std::vector<std::uint8_t> fileBytes);
 
     const SDL_AudioSpec& layout() const { return layout_; }
     std::span<const std::uint8_t> samples() const { return {buffer_.get(), length_}; }
+    // Whole frames (a sample of each channel); a partial last one is not played.
+    std::uint64_t frames() const;
+    // How long the sound plays, rounded up to a whole millisecond.
+    std::uint64_t milliseconds() const;
 
 private:
     struct FreeWav {
@@ -35,6 +46,18 @@ private:
     std::unique_ptr<Uint8, FreeWav> buffer_;
     std::uint32_t length_ = 0;
 };
+
+// Makes every chunk of a WAV file (RIFF/WAVE, or WAVE alone) claim no more bytes than
+// follow its header, the last one cut to the end of the file: SDL allocates
+// what a chunk claims before it reads it, 4 GB for a file of a few bytes.
+// Bytes that are not a RIFF file are left as they are.
+void FitChunksToFile(std::span<std::uint8_t> file);
+
+// Throws PlayError when the first format chunk is of whole samples (PCM,
+// float, A-law, mu-law) but its frame size (block align) is not one sample
+// for each channel: SDL would take as many frames as the size divides the
+// data into, and play memory that the file never filled.
+void CheckFrameSize(std::span<const std::uint8_t> file);
 
 // An opened output device fed through SDL's audio queue. It opens paused.
 class AudioDevice {

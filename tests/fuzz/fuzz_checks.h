@@ -26,4 +26,9 @@ Problem CheckAnswerLineInput(std::span<const uint8_t> input);
 // each number read, its rounding to cents, its quit check and its echo.
 Problem CheckAnswerNumberInput(std::span<const uint8_t> input);
 
+// Any bytes as a file for the sound player, read as plany reads it: refused
+// with its own error, or a sound a device can play, decoded into no more
+// bytes than its format allows and no longer than plany waits for.
+Problem CheckWavInput(std::span<const uint8_t> input);
+
 }  // namespace tavlo::fuzz

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::GameInWindow;
 using testing::HeadlessRun;
-using window_test::GameInWindow;
 
 constexpr int kUsageError = 2;
 constexpr int kExitAfterQuit = 1;
@@ -78,6 +81,53 @@ INSTANTIATE_TEST_SUITE_P(All, EveryCommand, ::testing::ValuesIn(Programs()), [](
     return name;
 });
 
+// The statuses and the signals that a part of a document names: a row of
+// README's table ("| 12 | ..."), or an entry of the manual's section
+// ("*12*" on a line of its own).
+struct EndingsNamed {
+    std::set<int> statuses;
+    std::set<std::string> signals;
+};
+
+EndingsNamed EndingsIn(const std::string& text, const std::regex& status) {
+    EndingsNamed named;
+    const std::regex signal("SIG[A-Z]+");
+    for (const std::string& line : testing::LinesOf(text)) {
+        std::smatch match;
+        if (std::regex_search(line, match, status)) named.statuses.insert(std::stoi(match[1]));
+        for (auto at = std::sregex_iterator(line.begin(), line.end(), signal); at != std::sregex_iterator(); ++at) {
+            named.signals.insert(at->str());
+        }
+    }
+    return named;
+}
+
+// The text from the heading to the next heading of the same level.
+std::string Section(const std::string& text, const std::string& heading, const std::string& nextHeading) {
+    const size_t start = text.find(heading);
+    if (start == std::string::npos) return "";
+    const size_t end = text.find(nextHeading, start + heading.size());
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The manual (man tavlo-penka) and README give the same table of endings,
+// and the manual names the teacher's own pictures folder as README does.
+TEST(Manual, NamesEveryExitStatusAndSignalThatTheReadmeDoes) {
+    const std::string readme = testing::ReadTextFile(fs::path(TAVLO_SOURCE_DIR) / "README.md");
+    const std::string manual = testing::ReadTextFile(TAVLO_GAME_MANUAL);
+    const EndingsNamed inReadme =
+        EndingsIn(Section(readme, "\n## Exit statuses", "\n## "), std::regex("^\\| (\\d+) \\|"));
+    const EndingsNamed inManual = EndingsIn(Section(manual, "\n# EXIT STATUS", "\n# "), std::regex("^\\*(\\d+)\\*$"));
+    ASSERT_FALSE(inReadme.statuses.empty()) << "README has no table of exit statuses";
+    EXPECT_EQ(inManual.statuses, inReadme.statuses);
+    EXPECT_EQ(inManual.signals, inReadme.signals);
+    EXPECT_TRUE(inReadme.signals.count("SIGHUP") == 1 && inReadme.statuses.count(70) == 1);
+    for (const char* folder : {"~/.local/share/tavlo-penka/pictures/", "$XDG_DATA_HOME/tavlo-penka/pictures/"}) {
+        EXPECT_NE(readme.find(folder), std::string::npos) << folder;
+        EXPECT_NE(Section(manual, "\n# FILES", "\n# ").find(folder), std::string::npos) << folder;
+    }
+}
+
 TEST(Game, AnswersAnyOtherArgumentWithItsUsageOnStandardErrorAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"-h"}, {""}, {"--Help"}, {"--no-sound=yes"}, {"--fullscreen", "extra"}, {"fullscreen"},
@@ -129,16 +179,15 @@ protected:
     }
 
     std::unique_ptr<GameInWindow> start(const std::vector<std::string>& arguments,
-                                        const std::vector<std::string>& environment = {}) {
-        GameInWindow::Launch launch;
-        launch.argv = {TAVLO_GAME};
-        launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
-        launch.workingDir = TAVLO_DATA_DIR;
-        launch.environment = environment;
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, kStartTimeText, launch);
+                                        const std::map<std::string, std::string>& environment = {}) {
+        testing::GameSetup setup;
+        setup.display = xvfb_->display();
+        setup.folder = folder_;
+        setup.arguments = arguments;
+        setup.startTime = kStartTimeText;
+        setup.environment = environment;
+        return std::make_unique<GameInWindow>(setup);
     }
-
-    std::string gameOutput() const { return testing::ReadTextFile(folder_ / "game-output"); }
 
     fs::path folder_;
     std::unique_ptr<testing::XvfbServer> xvfb_;
@@ -147,7 +196,7 @@ protected:
 struct SoundCase {
     std::string label;
     std::vector<std::string> arguments;
-    std::vector<std::string> environment;
+    std::map<std::string, std::string> environment;
     std::vector<std::string> sounds;  // what the stand-in player logs
 };
 
@@ -168,13 +217,14 @@ TEST_F(GameWindow, PlaysNoSoundWhenAskedAndGoesOnExactlyAsWithSound) {
     const std::vector<SoundCase> cases = {
         {"with sound", {}, {}, {"error.wav 0"}},
         {"--no-sound", {"--no-sound"}, {}, {}},
-        {"TAVLO_PENKA_SOUND=off", {}, {"TAVLO_PENKA_SOUND=off"}, {}},
-        {"TAVLO_PENKA_SOUND=on", {}, {"TAVLO_PENKA_SOUND=on"}, {"error.wav 0"}},
+        {"TAVLO_PENKA_SOUND=off", {}, {{"TAVLO_PENKA_SOUND", "off"}}, {}},
+        {"TAVLO_PENKA_SOUND=on", {}, {{"TAVLO_PENKA_SOUND", "on"}}, {"error.wav 0"}},
         {"--fullscreen --no-sound", {"--fullscreen", "--no-sound"}, {}, {}},
     };
     for (const auto& soundCase : cases) {
         fs::remove(folder_ / "sounds");
         fs::remove(folder_ / "game-output");
+        fs::remove(folder_ / "game-errors");
         startDisplay();
         auto game = start(soundCase.arguments, soundCase.environment);
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -185,7 +235,8 @@ TEST_F(GameWindow, PlaysNoSoundWhenAskedAndGoesOnExactlyAsWithSound) {
         EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit) << soundCase.label;
         EXPECT_EQ(game->soundsPlayed(), soundCase.sounds) << soundCase.label;
         if (Quiet(soundCase)) {
-            EXPECT_EQ(gameOutput(), "") << soundCase.label << ": nothing on standard output or error";
+            EXPECT_EQ(game->output() + game->errors(), "")
+                << soundCase.label << ": nothing on standard output or error";
         }
     }
 }

@@ -23,7 +23,9 @@
 #include "headless_run.h"
 #include "process.h"
 #include "test_files.h"
+#include "wav_file.h"
 #include "window_icon.h"
+#include "x_display.h"
 #include "xvfb_server.h"
 
 namespace tavlo::package_test {
@@ -46,15 +48,18 @@ constexpr const char* kStartTimeText = "2026-01-01 00:00:00";
 // What a desktop session's PATH has for commands, as the menu runs them.
 constexpr const char* kDesktopPath = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
 
-// Every file the package must hold, and no other.
+// The one symbolic link of the package: the command, to the game's binary.
+constexpr const char* kCommandLink = "/usr/games/tavlo-penka -> ../libexec/tavlo-penka/tavlo-penka";
+
+// Every file the package must hold, and no other (the command's link among them).
 std::set<std::string> ExpectedFiles() {
     const std::string id = TAVLO_APP_ID;
     std::set<std::string> files = {
         "/usr/games/tavlo-penka",
         "/usr/games/tavlo-penka-headless",
         "/usr/games/tavlo-picture",
-        "/usr/games/plany",
         "/usr/libexec/tavlo-penka/tavlo-penka",
+        "/usr/libexec/tavlo-penka/plany",
         "/usr/share/doc/tavlo-penka/copyright",
         "/usr/share/doc/tavlo-penka/changelog.Debian.gz",
         "/usr/share/doc/tavlo-penka/README.md",
@@ -185,8 +190,11 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
         std::string path = line.substr(at + 2);
         if (line.starts_with("d")) {
             if (path.size() > 1) folders.insert(path.substr(0, path.size() - 1));
+        } else if (line.starts_with("l")) {
+            EXPECT_EQ(path, kCommandLink) << "the only link is the command's";
+            files.insert(path.substr(0, path.find(" -> ")));
         } else {
-            EXPECT_EQ(line[0], '-') << "only plain files and folders: " << line;
+            EXPECT_EQ(line[0], '-') << "only plain files, folders and the command's link: " << line;
             EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
             files.insert(path);
         }
@@ -242,13 +250,17 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
     }
     EXPECT_FALSE(installedPaths.empty()) << Describe(listed);
 
-    // Every command answers --version from where the package put it.
-    for (const char* command : {"tavlo-penka", "tavlo-penka-headless", "tavlo-picture", "plany"}) {
+    // Every command answers --version from where the package put it: the
+    // commands on the desktop's PATH, the sound player beside the game's
+    // binary only.
+    for (const std::string command :
+         {"tavlo-penka", "tavlo-penka-headless", "tavlo-picture", "/usr/libexec/tavlo-penka/plany"}) {
         ProcessSetup setup;
         setup.arguments = {command, "--version"};
         setup.setEnvironment = {{"PATH", kDesktopPath}};
         const auto version = testing::RunCapturing(setup, kCommandLimit);
-        EXPECT_EQ(version.output, std::string(command) + " " TAVLO_PROJECT_VERSION "\n") << Describe(version);
+        EXPECT_EQ(version.output, fs::path(command).filename().string() + " " TAVLO_PROJECT_VERSION "\n")
+            << Describe(version);
     }
 
     // The manual pages: rendered with no warning, and found by name.
@@ -269,9 +281,13 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
 
     // Started as the menu starts it: the desktop entry's Exec line, from the
     // home folder. The title shows as the headless runner draws it at the
-    // same calendar time, with the installed icon; the menu and 4 end it.
+    // same calendar time, with the installed icon, in a window of the class
+    // the entry names; the menu, a wrong answer whose buzz the installed
+    // player plays (never a plany that the PATH offers: the tests'
+    // recording stand-in comes first on it), and the quit answer end it.
     const fs::path desktopFile = "/usr/share/applications/" + id + ".desktop";
     EXPECT_EQ(DesktopValue(desktopFile, "Icon"), id);
+    EXPECT_EQ(DesktopValue(desktopFile, "StartupWMClass"), "tavlo-penka");
     const std::vector<std::string> exec = ExecCommand(DesktopValue(desktopFile, "Exec"));
     ASSERT_FALSE(exec.empty()) << "the Exec line's command is not on the PATH: " << DesktopValue(desktopFile, "Exec");
     const testing::HeadlessRun expected = testing::RunHeadless("x4", kStartTime, runs / "headless");
@@ -282,21 +298,47 @@ TEST(DebianPackage, BuildsValidatesInstallsPlaysAndPurgesWithoutATrace) {
         options.program = TAVLO_XVFB;
         options.log = runs / "xvfb-output";
         const testing::XvfbServer xvfb(options);
-        window_test::GameInWindow::Launch launch;
-        launch.argv = exec;
-        launch.workingDir = runs;
-        launch.environment = {std::string("PATH=") + kDesktopPath};
-        window_test::GameInWindow game(xvfb.display(), runs, kStartTimeText, launch);
+        testing::GameSetup setup;
+        setup.display = xvfb.display();
+        setup.folder = runs;
+        setup.command = exec;
+        setup.workingFolder = runs;
+        setup.startTime = kStartTimeText;
+        setup.environment = {{"PATH", testing::kRecordingPlayerPath + ":" + kDesktopPath},
+                             {"SDL_DISKAUDIOFILE", (runs / "played.raw").string()}};
+        testing::GameInWindow game(setup);
         const auto title = game.waitUntilShows(expected.shots[0], kScreenTimeout, "title");
         ASSERT_TRUE(title.none()) << title.describe();
         const auto icon = WindowIcon(xvfb.display(), game.windowId());
         ASSERT_TRUE(icon.has_value()) << "the window has no icon";
         EXPECT_TRUE(*icon == ReadArgbPng("/usr/share/icons/hicolor/64x64/apps/" + id + ".png"))
             << "the window's icon is not the installed 64 px icon";
+        testing::XDisplay x(xvfb.display());
+        const auto windowClass = x.classOf(game.windowId());
+        ASSERT_TRUE(windowClass.has_value()) << "the window has no WM_CLASS";
+        EXPECT_EQ(windowClass->name, DesktopValue(desktopFile, "StartupWMClass"));
         game.type("x");
         const auto menu = game.waitUntilShows(expected.shots[1], kScreenTimeout, "menu");
         ASSERT_TRUE(menu.none()) << menu.describe();
-        game.type("4");
+        for (const std::string keys : {"1", "\n"}) {
+            game.type(keys);
+            ASSERT_TRUE(game.waitUntilWaiting(kScreenTimeout)) << game.errors();
+        }
+        // The game sleeps while the sound plays too: what shows that it has
+        // played is the device's file, and the player's end.
+        const auto buzz = testing::ReadWavFile("/usr/share/games/tavlo-penka/error.wav").data;
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                // Nothing until the player opens the device.
+                const auto played =
+                    fs::exists(runs / "played.raw") ? testing::ReadBytes(runs / "played.raw") : std::vector<uint8_t>{};
+                return std::search(played.begin(), played.end(), buzz.begin(), buzz.end()) != played.end();
+            },
+            kScreenTimeout))
+            << "the installed player did not play the buzz; " << game.errors();
+        EXPECT_TRUE(testing::WaitUntil([&] { return !game.runsACommand(); }, kScreenTimeout));
+        EXPECT_EQ(game.soundsPlayed(), std::vector<std::string>{}) << "a plany on the PATH ran";
+        game.requestClose();
         EXPECT_EQ(game.waitForExit(kExitTimeout), kExitAfterQuit);
     }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform.h"
+#include "process.h"
 #include "scripted_backend.h"
 #include "temp_folder.h"
 
@@ -55,23 +55,15 @@ TEST(DataFile, RefusesWhatIsNotARegularFileAndSaysWhy) {
     }
 }
 
-// Whether opening the file gives that failure. Root reads every file, so
-// as root the open is tried by a child that has become nobody.
+// Whether opening the file gives that failure, tried by a program of its
+// own. Root reads every file, so as root that program runs as nobody.
 bool FailsToOpenWith(const fs::path& file, const char* failure) {
-    const auto check = [&] {
-        MachineFixture machine;
-        DataFile data;
-        return !data.open(file.c_str()) && std::string(data.failure()) == failure;
-    };
-    if (::geteuid() != 0) return check();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        const bool nobody = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-        ::_exit(nobody && check() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    testing::ProcessSetup probe;
+    probe.arguments = {TAVLO_DATA_FILE_PROBE, file.string()};
+    if (::geteuid() == 0) probe.user = "nobody";
+    const testing::CapturedRun run = testing::RunCapturing(probe, std::chrono::seconds(20));
+    EXPECT_EQ(run.errors, "");
+    return run.status == 0 && run.output == std::string(failure) + "\n";
 }
 
 TEST(DataFile, AFileThatCannotBeReadSaysPermissionDenied) {

@@ -1,6 +1,5 @@
 // Where the platform's file opening looks for a data file: the teacher's own
 // pictures folder first, by the environment's XDG_DATA_HOME or HOME.
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "own_pictures.h"
+#include "temp_folder.h"
 
 namespace tavlo {
 namespace {
@@ -27,11 +27,9 @@ struct LookupCase {
 
 void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
-class OwnPicturesLookup : public testing::TestWithParam<LookupCase> {
+class OwnPicturesLookup : public ::testing::TestWithParam<LookupCase> {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tavlo-own-lookup-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
         for (const fs::path& pictures :
              {dataHome() / "tavlo-penka" / "pictures", home() / ".local" / "share" / "tavlo-penka" / "pictures"}) {
             fs::create_directories(pictures / "sub");
@@ -40,8 +38,6 @@ protected:
             fs::create_directories(pictures / "folder.bgi");
         }
     }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path dataHome() const { return folder_ / "data-home"; }
     fs::path home() const { return folder_ / "home"; }
 
@@ -54,7 +50,7 @@ protected:
     }
 
 private:
-    fs::path folder_;
+    testing::TempFolder folder_;
 };
 
 TEST_P(OwnPicturesLookup, FindsTheOwnFileOrKeepsTheName) {
@@ -69,22 +65,22 @@ TEST_P(OwnPicturesLookup, FindsTheOwnFileOrKeepsTheName) {
     EXPECT_EQ(ResolveDataFile(c.file), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OwnPicturesLookup,
-                         testing::Values(LookupCase{"data_home_holds_it", "@", "@", "quarter.bgi", "data-home"},
-                                         LookupCase{"data_home_lacks_it", "@", "@", "nickel.bgi", ""},
-                                         LookupCase{"no_data_home_so_home", std::nullopt, "@", "quarter.bgi", "home"},
-                                         LookupCase{"empty_data_home_so_home", "", "@", "quarter.bgi", "home"},
-                                         LookupCase{"relative_data_home_so_home", "data-home", "@", "quarter.bgi",
-                                                    "home"},
-                                         LookupCase{"neither_variable", std::nullopt, std::nullopt, "quarter.bgi", ""},
-                                         LookupCase{"relative_home", std::nullopt, "home", "quarter.bgi", ""},
-                                         // A folder of that name is the teacher's too: opening it
-                                         // fails with its path named.
-                                         LookupCase{"own_entry_is_a_folder", "@", "@", "folder.bgi", "data-home"},
-                                         // Only plain names are looked up.
-                                         LookupCase{"name_with_a_folder", "@", "@", "sub/dime.bgi", ""},
-                                         LookupCase{"parent_folder", "@", "@", "..", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnPicturesLookup,
+    ::testing::Values(LookupCase{"data_home_holds_it", "@", "@", "quarter.bgi", "data-home"},
+                      LookupCase{"data_home_lacks_it", "@", "@", "nickel.bgi", ""},
+                      LookupCase{"no_data_home_so_home", std::nullopt, "@", "quarter.bgi", "home"},
+                      LookupCase{"empty_data_home_so_home", "", "@", "quarter.bgi", "home"},
+                      LookupCase{"relative_data_home_so_home", "data-home", "@", "quarter.bgi", "home"},
+                      LookupCase{"neither_variable", std::nullopt, std::nullopt, "quarter.bgi", ""},
+                      LookupCase{"relative_home", std::nullopt, "home", "quarter.bgi", ""},
+                      // A folder of that name is the teacher's too: opening it
+                      // fails with its path named.
+                      LookupCase{"own_entry_is_a_folder", "@", "@", "folder.bgi", "data-home"},
+                      // Only plain names are looked up.
+                      LookupCase{"name_with_a_folder", "@", "@", "sub/dime.bgi", ""},
+                      LookupCase{"parent_folder", "@", "@", "..", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavlo

@@ -8,6 +8,7 @@
 #include "picture_file.h"
 #include "pictures/show_bgi.h"
 #include "scripted_backend.h"
+#include "temp_folder.h"
 
 namespace tavlo {
 namespace {
@@ -19,13 +20,6 @@ using testing::MachineFixture;
 // Picture files written for one test, in a folder of their own.
 class PictureFiles {
 public:
-    PictureFiles() : folder_(fs::temp_directory_path() / ("show-bgi-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder_);
-    }
-    ~PictureFiles() { fs::remove_all(folder_); }
-    PictureFiles(const PictureFiles&) = delete;
-    PictureFiles& operator=(const PictureFiles&) = delete;
-
     // Writes the bytes as a file and returns its path, kept for picFile.
     const char* write(const std::string& name, const std::vector<uint8_t>& bytes) {
         paths_.push_back((folder_ / name).string());
@@ -39,7 +33,7 @@ public:
     }
 
 private:
-    fs::path folder_;
+    testing::TempFolder folder_;
     std::vector<std::string> paths_;
 };
 

@@ -51,10 +51,16 @@ TEST_P(FuzzReplay, SeedsAndFindingsPassTheirCheck) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, FuzzReplay,
-                         ::testing::Values(Replay{"picture", CheckPictureInput},
-                                           Replay{"answer_line", CheckAnswerLineInput},
-                                           Replay{"answer_number", CheckAnswerNumberInput}),
+const Replay kReplays[] = {
+    {"picture", CheckPictureInput},
+    {"answer_line", CheckAnswerLineInput},
+    {"answer_number", CheckAnswerNumberInput},
+#if TAVLO_FUZZ_WAV
+    {"wav", CheckWavInput},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Checks, FuzzReplay, ::testing::ValuesIn(kReplays),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

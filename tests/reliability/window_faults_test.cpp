@@ -3,6 +3,7 @@
 // closed in each kind of wait.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,18 +16,24 @@
 #include <vector>
 
 #include "data_folder.h"
+#include "fake_player.h"
+#include "game_in_window.h"
 #include "headless_run.h"
 #include "missing_tool.h"
 #include "picture_damage.h"
 #include "process.h"
 #include "test_files.h"
-#include "window_game.h"
 #include "xvfb_server.h"
 
 namespace tavlo::reliability {
 namespace {
 
+using testing::FakePlayer;
+using testing::GameInWindow;
+using testing::GameSetup;
 using testing::HeadlessGame;
+using testing::kPathWithoutPlayer;
+using testing::kPathWithThePlayer;
 using testing::Play;
 using testing::ProcessExists;
 using testing::ProcessSetup;
@@ -46,8 +53,6 @@ constexpr auto kEndLimit = 10s;
 // waited for it to finish would fail the test.
 constexpr int kSlowPlayerSeconds = 60;
 
-const std::string kPathWithoutPlayer = "/usr/bin:/bin";
-
 // Looked for where the support starts it from: the folders of the PATH.
 bool Installed(const char* program) {
     const char* path = std::getenv("PATH");
@@ -56,10 +61,6 @@ bool Installed(const char* program) {
         if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
     }
     return false;
-}
-
-std::string PathWithThePlayer() {
-    return std::filesystem::path(TAVLO_PLANY).parent_path().string() + ":" + kPathWithoutPlayer;
 }
 
 // X key names for the characters of an answer.
@@ -139,8 +140,17 @@ protected:
         server_ = std::make_unique<XvfbServer>(options);
     }
 
-    std::unique_ptr<WindowGame> start(const std::filesystem::path& dataFolder, const std::string& path) {
-        auto game = std::make_unique<WindowGame>(server_->display(), dataFolder, path);
+    // The game started in the data folder, with the PATH.
+    GameSetup setup(const std::filesystem::path& dataFolder, const std::string& path) const {
+        GameSetup setup;
+        setup.display = server_->display();
+        setup.workingFolder = dataFolder;
+        setup.environment = {{"PATH", path}};
+        return setup;
+    }
+
+    std::unique_ptr<GameInWindow> start(const std::filesystem::path& dataFolder, const std::string& path) {
+        auto game = std::make_unique<GameInWindow>(setup(dataFolder, path));
         EXPECT_TRUE(game->waitForWindow(kStartLimit))
             << "no window for " << game->pid() << ": " << game->errors() << " " << game->describeWindows();
         return game;
@@ -155,9 +165,9 @@ TEST_F(WindowGameTest, APictureThatCannotBeDrawnIsShownInAMessageBoxAndOnStandar
         SCOPED_TRACE(damage.name);
         const DataFolderCopy data;
         damage.apply(data, "loonie.bgi");
-        WindowGame game(server_->display(), data.path(), kPathWithoutPlayer);
+        GameInWindow game(setup(data.path(), kPathWithoutPlayer));
         ASSERT_TRUE(game.closeMessageBox(kStartLimit)) << game.errors() << " " << game.describeWindows();
-        EXPECT_EQ(game.waitForEnd(kEndLimit), kNoDisplayOrBadPicture);
+        EXPECT_EQ(game.waitForExit(kEndLimit), kNoDisplayOrBadPicture);
         EXPECT_EQ(game.errors(), BadPictureLine("loonie.bgi", damage.problem));
     }
 }
@@ -165,20 +175,21 @@ TEST_F(WindowGameTest, APictureThatCannotBeDrawnIsShownInAMessageBoxAndOnStandar
 TEST_F(WindowGameTest, TheGameWaitsForItsMessageBoxToBeClosed) {
     const DataFolderCopy data;
     data.remove("loonie.bgi");
-    WindowGame game(server_->display(), data.path(), kPathWithoutPlayer);
+    GameInWindow game(setup(data.path(), kPathWithoutPlayer));
     testing::XDisplay x(server_->display());
     ASSERT_TRUE(x.waitForWindow("Tavlo Penka cannot go on", kStartLimit)) << game.errors();
-    EXPECT_FALSE(game.waitForEnd(std::chrono::seconds(1))) << "the game ended with its box showing";
+    EXPECT_FALSE(game.waitForExit(std::chrono::seconds(1))) << "the game ended with its box showing";
     EXPECT_EQ(game.errors(), BadPictureLine("loonie.bgi", kPictureDamages[0].problem)) << "before the box";
     ASSERT_TRUE(game.closeMessageBox(kEndLimit));
-    EXPECT_EQ(game.waitForEnd(kEndLimit), kNoDisplayOrBadPicture);
+    EXPECT_EQ(game.waitForExit(kEndLimit), kNoDisplayOrBadPicture);
 }
 
 // Types each group of keys once the game is waiting: keys that come while
 // it draws or plays a sound are not the next wait's, and are dropped.
-bool TypeAtEachWait(WindowGame& game, const std::vector<std::vector<std::string>>& groups) {
+bool TypeAtEachWait(GameInWindow& game, const std::vector<std::vector<std::string>>& groups) {
     for (const auto& keys : groups) {
-        if (!game.waitUntilWaiting(kEndLimit) || !game.type(keys)) return false;
+        if (!game.waitUntilWaiting(kEndLimit)) return false;
+        game.press(keys);
     }
     return true;
 }
@@ -191,22 +202,27 @@ TEST_F(WindowGameTest, TheGameGoesOnWhenThePlayerOrItsSoundIsMissing) {
         const char* name;
         std::string path;
         const char* reported;  // in what the shell or the player wrote
+        bool fifo;             // error.wav is a FIFO that nothing writes to, else missing
     };
     const PlayerFault faults[] = {
-        {"no player on the PATH", kPathWithoutPlayer, "plany"},
-        {"no error.wav in the data folder", PathWithThePlayer(), "error.wav"},
+        {"no player on the PATH", kPathWithoutPlayer, "plany", false},
+        {"no error.wav in the data folder", kPathWithThePlayer, "error.wav", false},
+        {"error.wav is a FIFO", kPathWithThePlayer, "error.wav: is not a regular file (a FIFO)", true},
     };
     for (const PlayerFault& fault : faults) {
         SCOPED_TRACE(fault.name);
         const DataFolderCopy data;
         data.remove("error.wav");
+        if (fault.fifo) {
+            ASSERT_EQ(::mkfifo((data.path() / "error.wav").c_str(), 0600), 0);
+        }
         auto game = start(data.path(), fault.path);
         ASSERT_TRUE(TypeAtEachWait(*game, {{"x"}, {"1"}, {"Return"}}));
         // Once the failure is reported the player has ended, or is ending.
         EXPECT_TRUE(WaitUntil([&] { return game->errors().find(fault.reported) != std::string::npos; }, kEndLimit))
             << game->errors();
         ASSERT_TRUE(TypeAtEachWait(*game, {{"n"}, {"space", "Return"}}));
-        EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
+        EXPECT_EQ(game->waitForExit(kEndLimit), kUserEnded) << game->errors();
     }
 }
 
@@ -214,15 +230,16 @@ enum class Wait { TitleKey, LineEntry, PauseAfterARightAnswer, PlayerRunning };
 
 struct Closing {
     const char* name;
-    void (*close)(WindowGame& game);
+    void (*close)(GameInWindow& game);
 };
 
 const Closing kClosings[] = {
-    {"the close button", [](WindowGame& game) { game.requestClose(); }},
-    {"SIGTERM", [](WindowGame& game) { game.terminate(); }},
+    {"the close button", [](GameInWindow& game) { game.requestClose(); }},
+    {"SIGTERM", [](GameInWindow& game) { game.terminate(); }},
     // The terminal it was started from closed.
-    {"SIGHUP", [](WindowGame& game) { game.signal(SIGHUP); }},
-    {"SIGINT", [](WindowGame& game) { game.signal(SIGINT); }},
+    {"SIGHUP", [](GameInWindow& game) { game.signal(SIGHUP); }},
+    {"SIGINT", [](GameInWindow& game) { game.signal(SIGINT); }},
+    {"the window destroyed by another program", [](GameInWindow& game) { game.destroyWindow(); }},
 };
 
 class WindowClosedTest : public WindowGameTest {
@@ -240,7 +257,7 @@ protected:
 
     // A game whose seed is known: the clock read in the same second before
     // it starts and once it waits for the title's key, the seed taken.
-    std::unique_ptr<WindowGame> startWithKnownSeed(const std::string& path, int64_t& seed) {
+    std::unique_ptr<GameInWindow> startWithKnownSeed(const std::string& path, int64_t& seed) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             const int64_t before = std::time(nullptr);
             auto game = start(TAVLO_TEST_DATA_DIR, path);
@@ -255,7 +272,7 @@ protected:
     }
 
     // Starts the game and brings it to the wait, with the fake player.
-    std::unique_ptr<WindowGame> bringTo(Wait wait, const FakePlayer& player) {
+    std::unique_ptr<GameInWindow> bringTo(Wait wait, const FakePlayer& player) {
         if (wait == Wait::PauseAfterARightAnswer) {
             int64_t seed = 0;
             auto game = startWithKnownSeed(player.path(), seed);
@@ -287,7 +304,9 @@ protected:
             ASSERT_TRUE(game);
             EXPECT_TRUE(game->waitUntilWaiting(kEndLimit));
             closing.close(*game);
-            EXPECT_EQ(game->waitForEnd(kEndLimit), kUserEnded) << game->errors();
+            EXPECT_EQ(game->waitForExit(kEndLimit), kUserEnded) << game->errors();
+            // Not even an X error about the window gone.
+            EXPECT_EQ(game->errors(), "");
             // The player, and the shell that ran it, are stopped with it.
             if (wait == Wait::PlayerRunning) {
                 EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(player.pid()); }, kEndLimit));
@@ -295,6 +314,22 @@ protected:
         }
     }
 };
+
+// Started under nohup, the game goes on ignoring hang-ups: a closed
+// terminal does not end it, and it still takes its keys.
+TEST_F(WindowGameTest, AGameStartedUnderNohupGoesOnAfterAHangUp) {
+    TAVLO_REQUIRE_TOOL(Installed("nohup"), "needs nohup (package coreutils)");
+    GameSetup started = setup(TAVLO_TEST_DATA_DIR, kPathWithoutPlayer);
+    started.command = {"nohup", TAVLO_WINDOW_GAME};
+    GameInWindow game(started);
+    ASSERT_TRUE(game.waitForWindow(kStartLimit)) << game.errors() << " " << game.describeWindows();
+    ASSERT_TRUE(game.waitUntilWaiting(kEndLimit));
+    game.signal(SIGHUP);
+    // A hang-up taken would end the game at its next event, the key.
+    ASSERT_TRUE(TypeAtEachWait(game, {{"x"}, {"4"}}));
+    EXPECT_EQ(game.waitForExit(kEndLimit), kUserEnded) << game.errors();
+    EXPECT_EQ(game.errors(), "");
+}
 
 TEST_F(WindowClosedTest, WhileWaitingForTheTitlesKey) { expectClosingEndsTheGame(Wait::TitleKey, 0); }
 

@@ -1,6 +1,8 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,14 +48,31 @@ bool Unsets(const ProcessSetup& setup, const std::string& name) {
            setup.unsetEnvironment.end();
 }
 
-std::vector<std::string> EnvironmentFor(const ProcessSetup& setup) {
+bool SetsOrUnsets(const ProcessSetup& setup, const std::string& name) {
+    return setup.setEnvironment.count(name) > 0 || Unsets(setup, name);
+}
+
+// An XDG base folder that names a folder of the test run's own HOME.
+bool NamesTheRunsFolder(const std::string& variable) {
+    constexpr const char* kXdgFolders[] = {"XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="};
+    const std::string runsHome = std::string(TAVLO_TEST_HOME) + "/";
+    for (const char* folder : kXdgFolders) {
+        const std::string prefix = folder + runsHome;
+        if (variable.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> EnvironmentFor(const ProcessSetup& setup, const TempFolder* home) {
     std::vector<std::string> environment;
     for (char** entry = environ; setup.inheritEnvironment && *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (!Unsets(setup, name) && setup.setEnvironment.count(name) == 0) environment.push_back(variable);
+        if (SetsOrUnsets(setup, name) || NamesTheRunsFolder(variable) || (home && name == "HOME")) continue;
+        environment.push_back(variable);
     }
     for (const auto& [name, value] : setup.setEnvironment) environment.push_back(name + "=" + value);
+    if (home) environment.push_back("HOME=" + home->path().string());
     return environment;
 }
 
@@ -101,6 +120,37 @@ bool PassAsDescriptor3(int descriptor) {
 
 std::string PathOrNull(const std::filesystem::path& path) { return path.empty() ? "/dev/null" : path.string(); }
 
+// Who the program runs as: a user's numbers and groups, looked up before
+// the fork, since the lookups are not safe between fork and exec.
+struct Identity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+
+Identity IdentityOf(const std::string& user) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        throw std::runtime_error("there is no user " + user);
+    }
+    Identity identity{entry.pw_uid, entry.pw_gid, std::vector<gid_t>(64)};
+    int count = static_cast<int>(identity.groups.size());
+    if (::getgrouplist(user.c_str(), entry.pw_gid, identity.groups.data(), &count) < 0) {
+        identity.groups.resize(static_cast<size_t>(count));
+        ::getgrouplist(user.c_str(), entry.pw_gid, identity.groups.data(), &count);
+    }
+    identity.groups.resize(static_cast<size_t>(count));
+    return identity;
+}
+
+// Becomes the user: the groups first, while still allowed to set them.
+bool Become(const Identity& identity) {
+    return ::setgroups(identity.groups.size(), identity.groups.data()) == 0 && ::setgid(identity.gid) == 0 &&
+           ::setuid(identity.uid) == 0;
+}
+
 int StatusOf(int waitStatus) {
     if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
@@ -122,8 +172,17 @@ Process::Process(const ProcessSetup& setup) {
     const std::optional<rlimit> addressSpace =
         setup.addressSpaceLimit ? std::optional<rlimit>(rlimit{*setup.addressSpaceLimit, *setup.addressSpaceLimit})
                                 : std::nullopt;
+    const bool asUser = !setup.user.empty();
+    const Identity identity = asUser ? IdentityOf(setup.user) : Identity{};
+    if (asUser && ::geteuid() != 0) throw std::runtime_error("only root can run a program as " + setup.user);
     StringArray arguments(setup.arguments);
-    StringArray environment(EnvironmentFor(setup));
+    if (!SetsOrUnsets(setup, "HOME")) {
+        home_ = std::make_unique<TempFolder>();
+        if (asUser && ::chown(home_->path().c_str(), identity.uid, identity.gid) != 0) {
+            throw std::runtime_error("cannot give " + setup.user + " a HOME");
+        }
+    }
+    StringArray environment(EnvironmentFor(setup, home_.get()));
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(errno));
@@ -140,7 +199,7 @@ Process::Process(const ProcessSetup& setup) {
                            Redirect(STDOUT_FILENO, output.c_str(), kWrite) &&
                            (errorsWithOutput ? ::dup2(STDOUT_FILENO, STDERR_FILENO) == STDERR_FILENO
                                              : Redirect(STDERR_FILENO, errors.c_str(), kWrite)) &&
-                           (folder.empty() || ::chdir(folder.c_str()) == 0) &&
+                           (!asUser || Become(identity)) && (folder.empty() || ::chdir(folder.c_str()) == 0) &&
                            (!addressSpace || ::setrlimit(RLIMIT_AS, &*addressSpace) == 0);
         if (ready) ::execve(program.c_str(), arguments.get(), environment.get());
         ::_exit(127);

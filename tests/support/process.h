@@ -4,10 +4,13 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace tavlo::testing {
 
@@ -19,7 +22,12 @@ struct ProcessSetup {
     std::filesystem::path folder;  // where it runs; here when empty
     // The environment is this process's own without `unsetEnvironment` and
     // with `setEnvironment` over it; or, when not inherited, only
-    // `setEnvironment`.
+    // `setEnvironment`. Either way the program has a HOME of its own unless
+    // the setup sets or unsets HOME: a new empty folder, removed once the
+    // program has ended. The XDG folders of the test run's own HOME (those
+    // ctest gives every test, which must stay empty) are not passed on:
+    // unless the setup sets them, the program finds its XDG folders under
+    // its HOME. An XDG folder the test has set itself is passed on.
     bool inheritEnvironment = true;
     std::map<std::string, std::string> setEnvironment;
     std::vector<std::string> unsetEnvironment;
@@ -30,6 +38,12 @@ struct ProcessSetup {
     // The most address space the program may take, in bytes (RLIMIT_AS);
     // no limit of its own when empty.
     std::optional<unsigned long> addressSpaceLimit;
+    // The user the program runs as, by name ("nobody"), with that user's
+    // groups; the test's own when empty. Only root can run a program as
+    // another user: otherwise, or for a user that does not exist, the
+    // process cannot be made. Its files (output, errors) are opened before
+    // it becomes the user, its folder entered after.
+    std::string user;
 };
 
 // A program started in a process group of its own, and killed should the
@@ -56,6 +70,7 @@ public:
 private:
     bool reap(int options);
 
+    std::unique_ptr<TempFolder> home_;  // the program's own HOME, when the setup gives none
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
 };

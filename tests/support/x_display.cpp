@@ -340,6 +340,15 @@ void XDisplay::sendKey(WindowId window, unsigned long keysym) {
     XFlush(display);
 }
 
+std::optional<WindowClass> XDisplay::classOf(WindowId window) {
+    XClassHint hint{};
+    if (XGetClassHint(connection_->display, window, &hint) == 0) return std::nullopt;
+    WindowClass found{hint.res_name != nullptr ? hint.res_name : "", hint.res_class != nullptr ? hint.res_class : ""};
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return found;
+}
+
 void XDisplay::requestClose(WindowId window) {
     Display* display = connection_->display;
     XEvent event{};

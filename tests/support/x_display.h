@@ -27,6 +27,13 @@ struct Frame {
     int bottom = 0;
 };
 
+// A window's WM_CLASS: the instance's name and the class, which docks and
+// task bars match against a desktop entry's StartupWMClass.
+struct WindowClass {
+    std::string instance;
+    std::string name;
+};
+
 // A client connection to an X display. Xlib stays inside the .cpp: its
 // macros (None, Bool, Status) would clash with the code that uses this.
 class XDisplay {
@@ -69,6 +76,8 @@ public:
     // A press and a release of the key with this X keysym, sent to the
     // window as xdotool's --window does.
     void sendKey(WindowId window, unsigned long keysym);
+    // The window's WM_CLASS; nothing when it has none or has gone.
+    std::optional<WindowClass> classOf(WindowId window);
     // Asks the window to close, as a window manager does when the user
     // clicks its close button: WM_DELETE_WINDOW.
     void requestClose(WindowId window);

@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "fault_box.h"
 #include "sdl_command.h"
+#include "sound_length.h"
 
 namespace tavlo {
 namespace {
@@ -44,11 +46,12 @@ void TerminateOnHangUp() {
 }
 
 // A timer that pushes an event of the given type once, and is removed when
-// this goes.
+// this goes. SDL_RemoveTimer does not wait for a call already under way, so
+// the call is given the event's type itself, not this.
 class WakeTimer {
 public:
-    WakeTimer(uint32_t milliseconds, uint32_t eventType) : eventType_(eventType) {
-        id_ = SDL_AddTimer(milliseconds, &WakeTimer::Fire, this);
+    WakeTimer(uint32_t milliseconds, uint32_t eventType) {
+        id_ = SDL_AddTimer(milliseconds, &WakeTimer::Fire, reinterpret_cast<void*>(uintptr_t{eventType}));
     }
     ~WakeTimer() { SDL_RemoveTimer(id_); }
     WakeTimer(const WakeTimer&) = delete;
@@ -56,14 +59,13 @@ public:
     bool started() const { return id_ != 0; }
 
 private:
-    static uint32_t Fire(uint32_t /*interval*/, void* timer) {
+    static uint32_t Fire(uint32_t /*interval*/, void* eventType) {
         SDL_Event event{};
-        event.type = static_cast<WakeTimer*>(timer)->eventType_;
+        event.type = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(eventType));
         SDL_PushEvent(&event);
         return 0;
     }
 
-    uint32_t eventType_;
     SDL_TimerID id_ = 0;
 };
 
@@ -75,6 +77,10 @@ SdlLibrary::SdlLibrary() {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    // The window's class, which the desktop entry names for docks to match,
+    // whatever the binary is called; SDL would take the binary's name.
+    setenv("SDL_VIDEO_X11_WMCLASS", TAVLO_WINDOW_CLASS, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVLO_WINDOW_CLASS, 0);
     // No timer subsystem yet: SDL starts its timer thread with the first
     // timer (the first pause), not before the title is shown.
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -111,11 +117,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& error, const WindowOpt
     }
     auto video = SdlVideo::Open(error, options.fullscreen);
     if (!video) return nullptr;
-    return std::make_unique<SdlBackend>(std::move(video), options.sound);
+    return std::make_unique<SdlBackend>(std::move(video), options.sound, options.commandPath);
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound)
-    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound) {
+SdlBackend::SdlBackend(std::unique_ptr<SdlVideo> video, bool sound, const std::optional<std::string>& commandPath)
+    : video_(std::move(video)), wakeEvent_(SDL_RegisterEvents(1)), sound_(sound), commandEnvironment_(commandPath) {
+    // X's own events, to learn of the window's destruction, of which SDL
+    // says nothing.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
 }
 
@@ -129,7 +138,13 @@ SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
 void SdlBackend::beginWait(WaitKind kind, const View& view) {
     if (kind == WaitKind::Key || kind == WaitKind::Line || kind == WaitKind::Number) {
         keys_.endWait();
-        for (SDL_Event event; SDL_PollEvent(&event) != 0;) handle(event);
+        // Not SDL_PollEvent: that stops at the mark SDL_WaitEvent leaves at
+        // the end of what it had pumped, and the keys queued behind the mark
+        // would be kept.
+        SDL_PumpEvents();
+        for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
+            handle(event);
+        }
         video_->present(view);
         shown_ = true;
     }
@@ -139,7 +154,8 @@ void SdlBackend::beginWait(WaitKind kind, const View& view) {
 void SdlBackend::endWait() { keys_.endWait(); }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) throw ProgramExit{kQuitStatus};
+    if (const auto fault = XErrorCatcher::takeFault()) throw std::runtime_error(*fault);
+    if (event.type == SDL_QUIT || TellsWindowIsGone(event, video_->window())) throw ProgramExit{kQuitStatus};
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->keepMinimumSize();
         video_->repaint();
@@ -168,6 +184,10 @@ uint8_t SdlBackend::nextKey(const View& view) {
 
 void SdlBackend::delay(uint16_t milliseconds, const View& view) {
     video_->present(view);
+    wait(milliseconds);
+}
+
+void SdlBackend::wait(uint32_t milliseconds) {
     WakeTimer timer(milliseconds, wakeEvent_);
     if (!timer.started()) {
         SDL_Delay(milliseconds);
@@ -176,13 +196,28 @@ void SdlBackend::delay(uint16_t milliseconds, const View& view) {
     waitForWake();
 }
 
+// A sound that is not played (sound off, no sound device, a player that
+// fails or is missing) takes as long as it would have played: the keys
+// pressed meanwhile are dropped as during a sound, and an Enter typed twice
+// at an answer does not skip the correction that follows it.
 int SdlBackend::runCommand(const std::string& command, const View& view) {
     video_->present(view);
-    if (!sound_) return kSoundOff;
-    ChildProcess child(command, wakeEvent_);
-    if (!child.started()) return -1;
-    waitForWake();
-    return child.status();
+    const uint32_t start = SDL_GetTicks();
+    int status = kSoundOff;
+    if (sound_) {
+        ChildProcess child(command, wakeEvent_, commandEnvironment_);
+        status = -1;
+        if (child.started()) {
+            waitForWake();
+            status = child.status();
+        }
+    }
+    if (status != 0) {
+        const auto length = static_cast<uint32_t>(SoundLengthOf(command).count());
+        const uint32_t taken = SDL_GetTicks() - start;
+        if (taken < length) wait(length - taken);
+    }
+    return status;
 }
 
 int64_t SdlBackend::calendarTime() { return std::time(nullptr); }

@@ -2,9 +2,12 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend.h"
+#include "sdl_command.h"
+#include "sdl_desktop.h"
 #include "sdl_input.h"
 #include "sdl_video.h"
 
@@ -14,7 +17,7 @@ namespace tavlo {
 // said last.
 std::string NoDisplayMessage();
 
-// SDL itself, for as long as it lives.
+// SDL itself, for as long as it lives, and the X errors it meets.
 class SdlLibrary {
 public:
     SdlLibrary();
@@ -24,6 +27,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    XErrorCatcher errors_;
     bool ok_;
 };
 
@@ -31,10 +35,15 @@ private:
 struct WindowOptions {
     bool fullscreen = false;
     bool sound = true;
+    // The PATH the game's commands (its sound player) run with: an install's
+    // own folder alone, so that no plany of another folder runs. Unset, they
+    // get the game's own PATH.
+    std::optional<std::string> commandPath;
 };
 
 // The game in a window. Every wait blocks in SDL_WaitEvent, repainting the
-// window as it needs; closing the window ends the program with code 1.
+// window as it needs; closing the window, or another program destroying
+// it, ends the program with code 1.
 class SdlBackend : public Backend {
 public:
     // What a command gets when sound is off: the shell's status for a
@@ -44,8 +53,10 @@ public:
     // Opens the window; on failure, nothing and the reason in error.
     static std::unique_ptr<SdlBackend> Open(std::string& error, const WindowOptions& options = {});
 
-    // With sound off, commands are answered with kSoundOff and not run.
-    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true);
+    // With sound off, commands are answered with kSoundOff and not run; the
+    // sound they would play is waited out all the same.
+    explicit SdlBackend(std::unique_ptr<SdlVideo> video, bool sound = true,
+                        const std::optional<std::string>& commandPath = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -62,6 +73,8 @@ private:
     SDL_Event waitEvent();
     // Handles events until the timer or the command being waited for ends.
     void waitForWake();
+    // Handles events for that long, keys dropped.
+    void wait(uint32_t milliseconds);
     void handle(const SDL_Event& event);
 
     std::unique_ptr<SdlVideo> video_;
@@ -71,6 +84,7 @@ private:
     bool shown_ = false;
     uint32_t wakeEvent_;
     bool sound_;
+    CommandEnvironment commandEnvironment_;
 };
 
 }  // namespace tavlo

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <new>
+#include <string_view>
 #include <system_error>
 
 extern char** environ;
@@ -36,10 +37,21 @@ private:
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& command, uint32_t endedEventType) {
+CommandEnvironment::CommandEnvironment(const std::optional<std::string>& path) {
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (path && std::string_view(*variable).starts_with("PATH=")) continue;
+        variables_.emplace_back(*variable);
+    }
+    if (path) variables_.push_back("PATH=" + *path);
+    for (std::string& variable : variables_) pointers_.push_back(variable.data());
+    pointers_.push_back(nullptr);
+}
+
+ChildProcess::ChildProcess(const std::string& command, uint32_t endedEventType, const CommandEnvironment& environment) {
     const char* shellArguments[] = {"sh", "-c", command.c_str(), nullptr};
     const OwnProcessGroup group;
-    if (posix_spawn(&pid_, "/bin/sh", nullptr, group.get(), const_cast<char**>(shellArguments), environ) != 0) {
+    if (posix_spawn(&pid_, "/bin/sh", nullptr, group.get(), const_cast<char**>(shellArguments),
+                    const_cast<char**>(environment.get())) != 0) {
         pid_ = -1;
         return;
     }

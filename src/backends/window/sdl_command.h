@@ -6,8 +6,23 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tavlo {
+
+// The environment commands run in: this process's as it is now, with PATH
+// set to the one folder given, when one is.
+class CommandEnvironment {
+public:
+    explicit CommandEnvironment(const std::optional<std::string>& path);
+    CommandEnvironment(const CommandEnvironment&) = delete;
+    CommandEnvironment& operator=(const CommandEnvironment&) = delete;
+    char* const* get() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> variables_;
+    std::vector<char*> pointers_;
+};
 
 // A command line run by the shell. A thread waits for it to end and then
 // pushes an SDL event of the given type, so that the event loop can go on
@@ -15,7 +30,7 @@ namespace tavlo {
 // goes is stopped.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& command, uint32_t endedEventType);
+    ChildProcess(const std::string& command, uint32_t endedEventType, const CommandEnvironment& environment);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

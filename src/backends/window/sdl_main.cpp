@@ -1,11 +1,16 @@
-// The game in a window. It reads its data files from the current folder.
+// The game in a window. Installed, it runs in its install's data folder and
+// its sound player is the one beside it; the build's own binary reads its
+// data files from the current folder and finds the player on the PATH.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "flow/program.h"
 #include "guarded_main.h"
+#include "install_folders.h"
 #include "run.h"
 #include "sdl_backend.h"
 #include "tavlo_version.h"
@@ -64,10 +69,20 @@ std::optional<tavlo::WindowOptions> ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const auto status = AnswerHelpOrVersion(argc, argv)) return *status;
-    const auto options = ParseOptions(argc, argv);
+    auto options = ParseOptions(argc, argv);
     if (!options) {
         std::cerr << kUsage;
         return tavlo::kFaultStatus;
+    }
+    if (const auto install = tavlo::FindInstall(TAVLO_DATA_FROM_BINARY)) {
+        std::error_code error;
+        std::filesystem::current_path(install->data, error);
+        if (error) {
+            std::cerr << "tavlo-penka: cannot enter the data folder " << install->data.string() << ": "
+                      << error.message() << '\n';
+            return tavlo::kFaultStatus;
+        }
+        options->commandPath = install->programs.string();
     }
     // The window and SDL are gone by the time an ending's line is written.
     return tavlo::GuardedMain([&options] {

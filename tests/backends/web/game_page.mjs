@@ -2,7 +2,7 @@
 // the canvas at each wait, the sounds it starts and ends, the timers it asks
 // for, and how the program ended.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -32,11 +32,31 @@ export async function startServer(site = kSite) {
     return { address, stop: () => server.kill() };
 }
 
+// Chromium keeps its crash reports, settings and caches under HOME and the
+// XDG folders, which the tests' own must never be: it gets folders of its
+// own, removed once it has gone.
 export async function launchBrowser() {
-    return chromium.launch({
+    const home = mkdtempSync(join(tmpdir(), "tavlo-chromium-"));
+    const env = { ...process.env };
+    const folders = {
+        HOME: "home",
+        XDG_CONFIG_HOME: "config",
+        XDG_CACHE_HOME: "cache",
+        XDG_DATA_HOME: "data",
+        XDG_STATE_HOME: "state",
+        XDG_RUNTIME_DIR: "runtime",
+    };
+    for (const [name, folder] of Object.entries(folders)) {
+        env[name] = join(home, folder);
+        mkdirSync(env[name], { mode: 0o700 });
+    }
+    const browser = await chromium.launch({
         executablePath: process.env.TAVLO_CHROMIUM || "/usr/bin/chromium",
         args: ["--no-sandbox", "--disable-gpu"],
+        env,
     });
+    browser.on("disconnected", () => rmSync(home, { recursive: true, force: true }));
+    return browser;
 }
 
 // A page server and a browser for the tests of one file, started before

@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::GameInWindow;
 using testing::RgbImage;
 using Size = GameInWindow::Size;
 
@@ -67,8 +68,11 @@ protected:
         if (managed()) manager_ = std::make_unique<testing::WindowManager>(xvfb_->display(), folder_);
         const fs::path runFolder = folder_ / Named(display);
         fs::create_directories(runFolder);
-        game_ = std::make_unique<GameInWindow>(xvfb_->display(), runFolder, "",
-                                               GameInWindow::Launch{{TAVLO_GAME}, dataFolder, {}});
+        testing::GameSetup setup;
+        setup.display = xvfb_->display();
+        setup.folder = runFolder;
+        setup.workingFolder = dataFolder;
+        game_ = std::make_unique<GameInWindow>(setup);
     }
 
     fs::path folder_;

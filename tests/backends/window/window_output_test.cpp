@@ -20,12 +20,17 @@
 
 #include "frame.h"
 #include "missing_tool.h"
+#include "scratch_home.h"
 #include "screen.h"
 #include "screen_in_window.h"
 #include "sdl_backend.h"
 #include "window_output.h"
 #include "x_display.h"
 #include "xvfb_server.h"
+
+// Last: Xlib defines names such as KeyPress as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tavlo::window_test {
 namespace {
@@ -84,6 +89,21 @@ protected:
     void TearDown() override {
         output_.reset();
         window_.reset();
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+    }
+
+    // Makes the windows opened next of the display's 32-bit visual, whose
+    // pixels have alpha (ARGB8888) where the screen's own have none
+    // (RGB888); whether the display has one.
+    bool useAlphaVisual() {
+        const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(xvfb_->display().c_str()),
+                                                                  XCloseDisplay);
+        XVisualInfo info{};
+        if (!display || XMatchVisualInfo(display.get(), DefaultScreen(display.get()), 32, TrueColor, &info) == 0) {
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(info.visualid).c_str());
+        return true;
     }
 
     // A window of the size, mapped, with the way's output on it.
@@ -126,6 +146,8 @@ protected:
         return [screen](const RgbImage& window) { return testing::CompareWindowWithScreen(window, screen).none(); };
     }
 
+    // Mesa keeps its shader cache there, for SDL's renderer.
+    testing::ScratchHome home_;
     std::unique_ptr<testing::XvfbServer> xvfb_;
     std::unique_ptr<SdlLibrary> sdl_;
     std::unique_ptr<testing::XDisplay> x_;
@@ -147,6 +169,23 @@ TEST_P(WindowOutputTest, ShowsTheScreenAtTheLargestWholeScaleCentredOnBlack) {
 
 TEST_P(WindowOutputTest, FillsAFullScreenSmoothlyKeepingTheScreensShape) {
     open(1366, 768);
+    const RgbImage expected = Composed(screen_);
+    const auto fills = [&](const RgbImage& window) {
+        return testing::CompareFullScreenWithScreen(window, expected).none();
+    };
+    EXPECT_TRUE(showWhole(true, fills)) << testing::CompareFullScreenWithScreen(*x_->capture(id_), expected).describe();
+}
+
+// Full screen's picture is made in the window's own pixel format, which
+// need not be the screen's.
+TEST_P(WindowOutputTest, FillsAFullScreenInAWindowWhosePixelsHaveAlpha) {
+    ASSERT_TRUE(useAlphaVisual()) << "Xvfb offers no 32-bit visual";
+    open(1366, 768);
+    // What the window's own pixels are made of (SDL_GetWindowPixelFormat
+    // tells the display's).
+    const SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
+    ASSERT_TRUE(pixels) << SDL_GetError();
+    ASSERT_EQ(pixels->format->format, SDL_PIXELFORMAT_ARGB8888) << SDL_GetPixelFormatName(pixels->format->format);
     const RgbImage expected = Composed(screen_);
     const auto fills = [&](const RgbImage& window) {
         return testing::CompareFullScreenWithScreen(window, expected).none();

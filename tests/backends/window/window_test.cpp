@@ -10,14 +10,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "fake_player.h"
 #include "game_in_window.h"
 #include "headless_run.h"
 #include "missing_tool.h"
 #include "picture_file.h"
+#include "temp_folder.h"
+#include "x_display.h"
 #include "xvfb_server.h"
 
 namespace tavlo::window_test {
@@ -25,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::GameInWindow;
 using testing::HeadlessRun;
 using testing::RgbImage;
 
@@ -100,8 +105,16 @@ protected:
     // The questions' coins and notes come from the calendar: a game whose
     // questions are compared needs it fixed. The title and the menu do not.
     enum class Clock { Fixed, AsItIs };
-    std::unique_ptr<GameInWindow> startGame(Clock clock) {
-        return std::make_unique<GameInWindow>(xvfb_->display(), folder_, clock == Clock::Fixed ? kStartTimeText : "");
+    // With the environment's variables over the game's own (see GameSetup).
+    std::unique_ptr<GameInWindow> startGame(Clock clock, const std::map<std::string, std::string>& environment = {},
+                                            const std::vector<std::string>& arguments = {}) {
+        testing::GameSetup setup;
+        setup.display = xvfb_->display();
+        setup.arguments = arguments;
+        setup.folder = folder_;
+        if (clock == Clock::Fixed) setup.startTime = kStartTimeText;
+        setup.environment = environment;
+        return std::make_unique<GameInWindow>(setup);
     }
 
     fs::path folder_;
@@ -226,6 +239,87 @@ TEST_F(Window, KeysPressedDuringTheFeedbackOrHeldDownDoNotAnswerTheNextQuestion)
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
 }
 
+// The correction shows once the wrong answer's sound has played; a key
+// pressed while the sound plays is dropped, so the correction stays until a
+// key comes after it.
+TEST_F(Window, AKeyPressedWhileTheSoundPlaysDoesNotDismissTheCorrection) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 1);
+    ASSERT_EQ(amounts.size(), 1U);
+    const std::string wrong1 = std::to_string(amounts[0] + 1);
+    const HeadlessRun expected = headless("x1" + wrong1 + "\n");
+    enum Shot { kTitle, kMenu, kQuestion1, kWrong1 };
+    ASSERT_EQ(expected.shots.size(), kWrong1 + 1U);
+
+    // A sound that lasts 2 s, long enough to press keys in.
+    const testing::FakePlayer player(2);
+    auto game = startGame(Clock::Fixed, {{"PATH", player.path()}});
+    const auto expectShows = [&](Shot shot, const std::string& label) {
+        const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    };
+    ASSERT_TRUE(expectShows(kTitle, "title"));
+    game->type("x");
+    ASSERT_TRUE(expectShows(kMenu, "menu"));
+    game->type("1");
+    ASSERT_TRUE(expectShows(kQuestion1, "question-1"));
+    game->type(wrong1 + "\n");
+    ASSERT_TRUE(game->pressDuringSound({"Return"}, kScreenTimeout)) << "the keys did not come during the sound";
+    EXPECT_EQ(player.arguments(), "error.wav");
+    ASSERT_TRUE(expectShows(kWrong1, "question-1-wrong"));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(expectShows(kWrong1, "question-1-correction-stays"));
+    game->terminate();
+    EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// A sound that is not played takes as long as it would have: an Enter
+// typed twice at a wrong answer, the second a little after the first, is
+// dropped as during the sound, and the correction stays.
+TEST_F(Window, WithoutSoundAnEnterTypedTwiceAtAWrongAnswerDoesNotDismissTheCorrection) {
+    const auto amounts = CountCentsAmounts([this](const std::string& keys) { return headless(keys); }, 1);
+    ASSERT_EQ(amounts.size(), 1U);
+    const std::string wrong1 = std::to_string(amounts[0] + 1);
+    const HeadlessRun expected = headless("x1" + wrong1 + "\n");
+    enum Shot { kTitle, kMenu, kQuestion1, kWrong1 };
+    ASSERT_EQ(expected.shots.size(), kWrong1 + 1U);
+
+    struct Silence {
+        std::string label;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    };
+    const std::vector<Silence> silences = {
+        {"--no-sound", {"--no-sound"}, {}},
+        {"no player", {}, {{"PATH", testing::kPathWithoutPlayer}}},
+    };
+    for (const auto& silence : silences) {
+        SCOPED_TRACE(silence.label);
+        auto game = startGame(Clock::Fixed, silence.environment, silence.arguments);
+        const auto expectShows = [&](Shot shot, const std::string& label) {
+            const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
+            EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+            return difference.none();
+        };
+        ASSERT_TRUE(expectShows(kTitle, "title"));
+        game->type("x");
+        ASSERT_TRUE(expectShows(kMenu, "menu"));
+        game->type("1");
+        ASSERT_TRUE(expectShows(kQuestion1, "question-1"));
+        game->type(wrong1);
+        ASSERT_TRUE(game->waitUntilWaiting(kScreenTimeout));
+        // The two Shift presses put the second Enter some 90 ms after the
+        // first, after the game has begun the answer's sound; a modifier
+        // alone is no key to the game.
+        game->press({"Return", "Shift_L", "Shift_L", "Return"});
+        ASSERT_TRUE(expectShows(kWrong1, "question-1-wrong"));
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(expectShows(kWrong1, "question-1-correction-stays"));
+        game->terminate();
+        EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+    }
+}
+
 // Keys with no character go on at every press-any-key wait, and the
 // keypad types digits with NumLock off, as the server starts.
 TEST_F(Window, AnyKeyGoesOnAndTheKeypadTypesDigitsWithNumLockOff) {
@@ -292,6 +386,46 @@ TEST_F(Window, BlocksWithoutSpinningWhileTheMenuWaitsForAKey) {
 
     game->type("4");
     EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+}
+
+// The value of KEY= in the desktop entry.
+std::string DesktopEntryValue(const fs::path& file, const std::string& key) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    }
+    return "";
+}
+
+// Docks match a window to its menu entry by the window's class: it must be
+// the one the desktop entry names, whatever the game's SDL would call it.
+TEST_F(Window, ItsClassIsTheOneTheDesktopEntryNames) {
+    const std::string entryClass = DesktopEntryValue(TAVLO_DESKTOP_ENTRY, "StartupWMClass");
+    EXPECT_EQ(entryClass, "tavlo-penka");
+    for (const char* name : {"", "renamed"}) {
+        SCOPED_TRACE(*name ? "SDL_VIDEO_X11_WMCLASS unset, binary copied as another name" : "as built");
+        std::unique_ptr<GameInWindow> game;
+        const testing::TempFolder copy;
+        if (*name) {
+            fs::copy_file(TAVLO_WINDOW_GAME, copy / name);
+            fs::permissions(copy / name, fs::perms::owner_exec, fs::perm_options::add);
+            testing::GameSetup setup;
+            setup.display = xvfb_->display();
+            setup.folder = folder_;
+            setup.command = {(copy / name).string()};
+            game = std::make_unique<GameInWindow>(setup);
+        } else {
+            game = startGame(Clock::AsItIs);
+        }
+        testing::XDisplay x(xvfb_->display());
+        const auto windowClass = x.classOf(game->windowId());
+        ASSERT_TRUE(windowClass.has_value()) << "the window has no WM_CLASS";
+        EXPECT_EQ(windowClass->name, entryClass);
+        EXPECT_EQ(windowClass->instance, entryClass);
+        game->type("x");
+        game->type("4");
+        EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
+    }
 }
 
 TEST_F(Window, ShowsTheScreenAtTheLargestWholeScaleCentredWhenResizedAndEndsWithCode1WhenClosed) {

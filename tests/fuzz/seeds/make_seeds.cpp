@@ -1,11 +1,14 @@
 // Writes the fuzzers' seed corpus: real picture files made with the picture
-// codec, and a few answers as keys. Run once; its output is kept in
+// codec, a few answers as keys, and sound files in each format the sound
+// player's reader decodes. Run once; its output is kept in
 // tests/fuzz/corpus. Usage: fuzz_make_seeds CORPUS_DIR
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture_file.h"
@@ -44,6 +47,133 @@ Bytes Keys(uint8_t first, const std::string& keys) {
     return bytes;
 }
 
+void PutLittle(Bytes& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+void PutChunk(Bytes& bytes, const char* tag, const Bytes& body) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    PutLittle(bytes, static_cast<uint32_t>(body.size()), 4);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    if (body.size() % 2 != 0) bytes.push_back(0);
+}
+
+struct WavFormat {
+    uint16_t tag;
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t blockAlign;
+    uint16_t bits;
+    Bytes extra;  // after the 16 bytes every format has, with its size first
+};
+
+Bytes FormatChunkBody(const WavFormat& format) {
+    Bytes body;
+    PutLittle(body, format.tag, 2);
+    PutLittle(body, format.channels, 2);
+    PutLittle(body, format.rate, 4);
+    PutLittle(body, format.rate * format.blockAlign, 4);
+    PutLittle(body, format.blockAlign, 2);
+    PutLittle(body, format.bits, 2);
+    if (!format.extra.empty()) {
+        PutLittle(body, static_cast<uint32_t>(format.extra.size()), 2);
+        body.insert(body.end(), format.extra.begin(), format.extra.end());
+    }
+    return body;
+}
+
+// RIFF/WAVE with the chunks given, in order.
+Bytes Wave(const std::vector<std::pair<const char*, Bytes>>& chunks) {
+    Bytes body = {'W', 'A', 'V', 'E'};
+    for (const auto& [tag, chunk] : chunks) PutChunk(body, tag, chunk);
+    Bytes file;
+    PutChunk(file, "RIFF", body);
+    return file;
+}
+
+// A rising and falling pattern of `count` bytes.
+Bytes Pattern(size_t count) {
+    Bytes bytes;
+    for (size_t i = 0; i < count; ++i) bytes.push_back(static_cast<uint8_t>((i * 37) % 251));
+    return bytes;
+}
+
+Bytes Le(uint32_t value, int size) {
+    Bytes bytes;
+    PutLittle(bytes, value, size);
+    return bytes;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+void WriteWavSeeds(const fs::path& folder) {
+    constexpr uint16_t kPcm = 1, kMsAdpcm = 2, kFloat = 3, kALaw = 6, kMuLaw = 7, kImaAdpcm = 0x11;
+    constexpr uint16_t kExtensible = 0xFFFE;
+    const auto plain = [](uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t frames) {
+        const auto align = static_cast<uint16_t>(channels * bits / 8);
+        return Wave(
+            {{"fmt ", FormatChunkBody({tag, channels, rate, align, bits, {}})}, {"data", Pattern(frames * align)}});
+    };
+    Write(folder / "pcm-u8-mono", plain(kPcm, 1, 11025, 8, 300));
+    Write(folder / "pcm-s16-mono", plain(kPcm, 1, 22050, 16, 300));
+    Write(folder / "pcm-s16-stereo", plain(kPcm, 2, 44100, 16, 200));
+    Write(folder / "pcm-s24-stereo", plain(kPcm, 2, 48000, 24, 100));
+    Write(folder / "pcm-s32-mono", plain(kPcm, 1, 8000, 32, 100));
+    Write(folder / "float-mono", plain(kFloat, 1, 22050, 32, 100));
+    Write(folder / "a-law-mono", plain(kALaw, 1, 8000, 8, 300));
+    Write(folder / "mu-law-stereo", plain(kMuLaw, 2, 8000, 8, 150));
+
+    // Other chunks around the ones read: a list, padding, an odd-sized chunk.
+    Write(
+        folder / "pcm-with-other-chunks",
+        Wave({{"LIST", Joined({Bytes{'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M'}, Le(5, 4), Bytes{'c', 'o', 'i', 'n', 0}})},
+              {"fmt ", FormatChunkBody({kPcm, 1, 22050, 2, 16, {}})},
+              {"JUNK", Bytes(7, 0)},
+              {"data", Pattern(400)},
+              {"cue ", Le(0, 4)}}));
+
+    // The extensible layout, with 16-bit PCM's format GUID.
+    const Bytes pcmGuid = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                           0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    Write(folder / "extensible-s16-stereo",
+          Wave({{"fmt ", FormatChunkBody({kExtensible, 2, 22050, 4, 16, Joined({Le(16, 2), Le(3, 4), pcmGuid})})},
+                {"data", Pattern(400)}}));
+
+    // IMA ADPCM: blocks of 256 bytes, each a 4-byte header (first sample,
+    // step index, 0) and 505 samples in all.
+    Bytes imaBlocks;
+    for (int block = 0; block < 2; ++block) {
+        imaBlocks.insert(imaBlocks.end(), {0x10, 0x00, static_cast<uint8_t>(block * 20), 0x00});
+        const Bytes nibbles = Pattern(252);
+        imaBlocks.insert(imaBlocks.end(), nibbles.begin(), nibbles.end());
+    }
+    Write(folder / "ima-adpcm-mono", Wave({{"fmt ", FormatChunkBody({kImaAdpcm, 1, 22050, 256, 4, Le(505, 2)})},
+                                           {"fact", Le(1010, 4)},
+                                           {"data", imaBlocks}}));
+
+    // Microsoft ADPCM: the seven standard coefficient pairs, blocks of 256
+    // bytes with a 7-byte header (predictor, delta, two first samples).
+    const int16_t coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    Bytes msExtra = Joined({Le(500, 2), Le(7, 2)});
+    for (const auto& pair : coefficients) {
+        PutLittle(msExtra, static_cast<uint16_t>(pair[0]), 2);
+        PutLittle(msExtra, static_cast<uint16_t>(pair[1]), 2);
+    }
+    Bytes msBlocks;
+    for (int block = 0; block < 2; ++block) {
+        msBlocks.insert(msBlocks.end(), {static_cast<uint8_t>(block), 0x40, 0x00, 0x10, 0x00, 0x20, 0x00});
+        const Bytes nibbles = Pattern(249);
+        msBlocks.insert(msBlocks.end(), nibbles.begin(), nibbles.end());
+    }
+    Write(folder / "ms-adpcm-mono", Wave({{"fmt ", FormatChunkBody({kMsAdpcm, 1, 22050, 256, 4, msExtra})},
+                                          {"fact", Le(1000, 4)},
+                                          {"data", msBlocks}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,5 +199,7 @@ int main(int argc, char** argv) {
     Write(corpus / "answer_number" / "blank-lines-first", Bytes{' ', '\r', '\r', '1', 'e', '3', 'x', '\r'});
     Write(corpus / "answer_number" / "no-number-then-quit",
           Bytes{'o', 'o', 'p', 's', '\r', '-', '0', '.', '0', 'e', '5', '\r'});
+
+    WriteWavSeeds(corpus / "wav");
     return 0;
 }

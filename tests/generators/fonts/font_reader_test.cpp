@@ -1,6 +1,5 @@
 // The font readers on small hand-made inputs, apart from the real font files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "gzip_file.h"
 #include "jhf.h"
 #include "psf1.h"
+#include "temp_folder.h"
 
 namespace fontgen {
 namespace {
@@ -121,10 +121,8 @@ TEST(FontReaderPsf1, Latin1NeedsATableAndAQuestionMark) {
 
 class FontReaderGzip : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-    // Unique to this process, since ctest may run the tests side by side.
-    const std::string path_ =
-        (std::filesystem::temp_directory_path() / ("tavlo_font_reader_" + std::to_string(getpid()) + ".gz")).string();
+    const tavlo::testing::TempFolder folder_;
+    const std::string path_ = (folder_ / "font.gz").string();
 };
 
 TEST_F(FontReaderGzip, ReadsTheDecompressedBytes) {

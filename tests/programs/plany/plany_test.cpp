@@ -2,6 +2,7 @@
 // whatever reaches the "device" to a file, so the test can see exactly what
 // would have been heard.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <iterator>
 #include <ostream>
 
+#include "file_bytes.h"
+#include "process.h"
 #include "run_plany.h"
 #include "test_files.h"
 #include "wav_file.h"
@@ -169,33 +172,102 @@ std::vector<std::string> ValidWav(const TempFolder& scratch) {
     return {(scratch / "fine.wav").string()};
 }
 
+// A short sound followed by zeros (a sparse file) up to `size` bytes: the
+// RIFF chunk ends with the sound, and what follows it is not read as sound.
+fs::path WavOfSize(const TempFolder& scratch, std::uintmax_t size) {
+    const fs::path path = scratch / ("sized-" + std::to_string(size) + ".wav");
+    WriteWavFile(path, MakeFixture({"", 1, 22050, 8}));
+    fs::resize_file(path, size);
+    return path;
+}
+
+std::vector<std::string> Fifo(const TempFolder& scratch) {
+    const fs::path path = scratch / "error.wav";
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    return {path.string()};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Requests, PlanyRefuses,
-    ::testing::Values(BadRequest{"missing_file",
-                                 [](const auto& s) { return std::vector{(s / "nowhere.wav").string()}; },
-                                 "No such file"},
-                      BadRequest{"empty_file", [](const auto& s) { return FileWith(s, "empty.wav", ""); }, "empty"},
-                      BadRequest{"text_file",
-                                 [](const auto& s) { return FileWith(s, "notes.wav", "Five cents is a nickel.\n"); },
-                                 "not a WAV"},
-                      BadRequest{"folder", [](const auto& s) { return std::vector{s.path().string()}; }, "directory"},
-                      // A sparse file: 3 GB long, with no disk space taken.
-                      BadRequest{"huge_file",
-                                 [](const auto& s) {
-                                     WriteWavFile(s / "huge.wav", MakeFixture({"", 1, 22050, 8}));
-                                     fs::resize_file(s / "huge.wav", 3'000'000'000ULL);
-                                     return std::vector{(s / "huge.wav").string()};
-                                 },
-                                 "too large for a sound (3000000000 bytes"},
-                      BadRequest{"no_argument", [](const auto&) { return std::vector<std::string>{}; }, "usage"},
-                      BadRequest{"two_files",
-                                 [](const auto& s) {
-                                     std::vector<std::string> both = ValidWav(s);
-                                     both.push_back(both.front());
-                                     return both;
-                                 },
-                                 "usage"}),
+    ::testing::Values(
+        BadRequest{"missing_file", [](const auto& s) { return std::vector{(s / "nowhere.wav").string()}; },
+                   "No such file"},
+        BadRequest{"empty_file", [](const auto& s) { return FileWith(s, "empty.wav", ""); }, "empty"},
+        BadRequest{"text_file", [](const auto& s) { return FileWith(s, "notes.wav", "Five cents is a nickel.\n"); },
+                   "not a WAV"},
+        BadRequest{"folder", [](const auto& s) { return std::vector{s.path().string()}; }, "directory"},
+        // A sparse file: 3 GB long, with no disk space taken.
+        BadRequest{"huge_file",
+                   [](const auto& s) {
+                       WriteWavFile(s / "huge.wav", MakeFixture({"", 1, 22050, 8}));
+                       fs::resize_file(s / "huge.wav", 3'000'000'000ULL);
+                       return std::vector{(s / "huge.wav").string()};
+                   },
+                   "too large for a sound (3000000000 bytes"},
+        BadRequest{"one_byte_over_the_size_cap",
+                   [](const auto& s) { return std::vector{WavOfSize(s, plany::kMaxSoundFileBytes + 1).string()}; },
+                   "too large for a sound"},
+        // Nothing is written to it: opening it must not wait.
+        BadRequest{"fifo", Fifo, "not a regular file (a FIFO)"},
+        BadRequest{"endless_zeros", [](const auto&) { return std::vector<std::string>{"/dev/zero"}; },
+                   "not a regular file (a device)"},
+        BadRequest{"endless_noise", [](const auto&) { return std::vector<std::string>{"/dev/urandom"}; },
+                   "not a regular file (a device)"},
+        BadRequest{"no_argument", [](const auto&) { return std::vector<std::string>{}; }, "usage"},
+        BadRequest{"two_files",
+                   [](const auto& s) {
+                       std::vector<std::string> both = ValidWav(s);
+                       both.push_back(both.front());
+                       return both;
+                   },
+                   "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The cap is inclusive: a file of exactly that size is played.
+TEST(PlanyAtTheSizeCap, PlaysAFileOfExactlyTheCapsSize) {
+    const TempFolder scratch;
+    const fs::path file = WavOfSize(scratch, plany::kMaxSoundFileBytes);
+    ASSERT_EQ(fs::file_size(file), plany::kMaxSoundFileBytes);
+
+    const PlanyRun run = RunPlany({file.string()}, DiskAudio(scratch / "played.raw"));
+
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPlayedExactly(ReadBytes(scratch / "played.raw"), MakeFixture({"", 1, 22050, 8}));
+}
+
+// Under any limit on its address space, from one too small to start it to
+// one that lets the largest file play, plany plays or fails with its one
+// line: never a signal (an uncaught std::bad_alloc ends in abort).
+TEST(PlanyUnderAMemoryLimit, PlaysOrFailsWithOneLineNeverASignal) {
+    constexpr int kNotLoaded = 127;  // the dynamic loader could not map a library
+    constexpr int kEndedBySignal = 128;
+    const TempFolder scratch;
+    const std::string file = WavOfSize(scratch, plany::kMaxSoundFileBytes).string();
+    int played = 0;
+    int refused = 0;
+    for (unsigned long megabytes = 8; megabytes <= 400; megabytes += 8) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        testing::ProcessSetup setup;
+        setup.arguments = {PLANY_BINARY, file};
+        for (const auto& [name, value] : DiskAudio(scratch / "played.raw")) setup.setEnvironment[name] = value;
+        setup.addressSpaceLimit = megabytes * 1024 * 1024;
+        const testing::CapturedRun run = testing::RunCapturing(setup, std::chrono::seconds(60));
+        ASSERT_TRUE(run.status.has_value()) << "did not end";
+        ASSERT_LT(*run.status, kEndedBySignal)
+            << "ended by signal " << *run.status - kEndedBySignal << ": " << run.errors;
+        if (*run.status == 0) {
+            ++played;
+        } else if (*run.status != kNotLoaded) {
+            ++refused;
+            const std::vector<std::string> lines = LinesOf(run.errors);
+            ASSERT_EQ(lines.size(), 1u) << run.errors;
+            EXPECT_EQ(lines[0].rfind("plany: " + file + ": ", 0), 0u) << lines[0];
+        }
+    }
+    // The limits reach from too little memory to enough.
+    EXPECT_GT(played, 0);
+    EXPECT_GT(refused, 0);
+}
 
 bool MachineHasSoundCard() {
     std::ifstream cards("/proc/asound/cards");
