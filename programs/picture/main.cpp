@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "palette_sheet.h"
 #include "picture_colours.h"
 #include "picture_file.h"
+#include "png_conversion.h"
 #include "png_io.h"
 #include "preview.h"
 #include "scale.h"
@@ -35,7 +37,7 @@ constexpr const char* kUsage =
     "       tavlo-picture frompng [--exact] [--dither] IN.png OUT.bgi\n"
     "       tavlo-picture install [--exact] [--dither] IN.png NAME\n"
     "       tavlo-picture reset [NAME]\n"
-    "       tavlo-picture preview OUT.png [DATA-FOLDER]\n"
+    "       tavlo-picture preview [--lang LANG] [--time SECONDS] OUT.png [DATA-FOLDER]\n"
     "       tavlo-picture palette OUT.png\n"
     "       tavlo-picture sheet OUT.png FILE...\n"
     "       tavlo-picture --help | --version\n";
@@ -55,8 +57,11 @@ constexpr const char* kHelp =
     "under NAME, one of the game's pictures (toonie names twonie too):\n"
     "  $XDG_DATA_HOME/tavlo-penka/pictures (usually ~/.local/share/tavlo-penka/pictures)\n"
     "reset removes your picture NAME from it again, or all of them.\n"
-    "preview draws three questions as the game would, with the pictures it would\n"
-    "use now (yours where you have one); DATA-FOLDER defaults to the installed one.\n"
+    "preview runs the game and shows its title and a question of each of its three\n"
+    "games, drawn by the game itself with the pictures it would use now (yours\n"
+    "where you have one), in the language LANG (fr, en; else the environment's).\n"
+    "--time chooses another draw of coins and notes. DATA-FOLDER defaults to the\n"
+    "installed one.\n"
     "\n"
     "Every picture is drawn in these sixteen colours; others are mapped to the\n"
     "one that looks nearest (see them with: tavlo-picture palette OUT.png):\n";
@@ -149,34 +154,6 @@ Picture ReadPicture(const std::string& path) {
     }
 }
 
-RasterImage ReadPngForPicture(const std::string& path) {
-    try {
-        PngReader reader(path);
-        if (auto problem = SizeProblem(reader.width(), reader.height())) throw FileError(path, *problem);
-        return reader.readRgba();
-    } catch (const PngError& error) {
-        throw FileError(path, error.what());
-    }
-}
-
-// Pictures for one of the game's slots may come larger, as they are scaled
-// down; the limit keeps the decoded image within a few tens of megabytes.
-constexpr int kLargestSlotSource = 4096;
-
-RasterImage ReadPngForSlot(const std::string& path) {
-    try {
-        PngReader reader(path);
-        if (reader.width() > kLargestSlotSource || reader.height() > kLargestSlotSource) {
-            throw FileError(path, "picture size " + std::to_string(reader.width()) + "x" +
-                                      std::to_string(reader.height()) + " is larger than " +
-                                      std::to_string(kLargestSlotSource) + "x" + std::to_string(kLargestSlotSource));
-        }
-        return reader.readRgba();
-    } catch (const PngError& error) {
-        throw FileError(path, error.what());
-    }
-}
-
 template <typename Write>
 void WriteAtomically(const std::string& path, Write&& write) {
     try {
@@ -207,11 +184,6 @@ void ToPng(const std::vector<std::string>& args) {
     WritePng(args[2], PictureToRgb(ReadPicture(args[1])));
 }
 
-struct ConvertOptions {
-    bool exact = false;
-    Dithering dithering = Dithering::Off;
-};
-
 // The options among the arguments after the command, taken out of them.
 ConvertOptions TakeOptions(std::vector<std::string>& args) {
     ConvertOptions options;
@@ -233,46 +205,12 @@ ConvertOptions TakeOptions(std::vector<std::string>& args) {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
-// What `input` becomes as the game's picture in `slot`: scaled down to fit
-// it, or refused when too small; with --exact, as it is, with a warning
-// when the game cannot show it whole.
-RasterImage FitToSlot(const std::string& input, const std::string& output, const Slot& slot,
-                      const ConvertOptions& options) {
-    RasterImage image = ReadPngForSlot(input);
-    const std::string size = SizeText(image.width, image.height);
-    const std::string room = SlotText(slot);
-    // Not even --exact keeps a picture this small: the game would count a
-    // coin the child cannot see.
-    if (image.width < kSmallestSide || image.height < kSmallestSide) {
-        throw FileError(input, "a " + size + " picture is too small for " + slot.name + ", which needs at least " +
-                                   SizeText(kSmallestSide, kSmallestSide) +
-                                   (options.exact ? ", even with --exact" : ""));
-    }
-    if (options.exact) {
-        if (auto problem = SizeProblem(image.width, image.height)) throw FileError(input, *problem);
-        if (!FitsSlot(slot, image.width, image.height)) {
-            std::cerr << "tavlo-picture: warning: " << output << ": " << size << " does not fit its room, " << room
-                      << ", so the game will hide part of it or of its neighbours\n";
-        }
-        return image;
-    }
-    const Size fitted = FitInSlot(slot, image.width, image.height);
-    if (fitted.width == image.width && fitted.height == image.height) return image;
-    if (fitted.width < kSmallestSide || fitted.height < kSmallestSide) {
-        throw FileError(input, "a " + size + " picture is too long and thin for " + slot.name +
-                                   ": fitted to its room, " + room + ", it would be " +
-                                   SizeText(fitted.width, fitted.height) + ", under " +
-                                   SizeText(kSmallestSide, kSmallestSide));
-    }
-    std::cout << "tavlo-picture: " << output << ": scaled " << size << " down to "
-              << SizeText(fitted.width, fitted.height) << " to fit its room, " << room << '\n';
-    return ScaleDown(image, fitted.width, fitted.height);
-}
-
 void Convert(const std::string& input, const std::string& output, const ConvertOptions& options) {
     const Slot* slot = SlotFor(std::filesystem::path(output).filename().string());
-    const RasterImage image = slot ? FitToSlot(input, output, *slot, options) : ReadPngForPicture(input);
-    WriteBytes(output, EncodePicture(PictureFromRgba(image, kMoneyPalette, options.dithering)));
+    const Conversion conversion = ConvertPng(input, output, slot, options);
+    for (const std::string& warning : conversion.warnings) std::cerr << "tavlo-picture: warning: " << warning << '\n';
+    WriteBytes(output, EncodePicture(conversion.picture));
+    for (const std::string& note : conversion.notes) std::cout << "tavlo-picture: " << note << '\n';
 }
 
 void FromPng(std::vector<std::string> args) {
@@ -337,28 +275,65 @@ void Reset(const std::vector<std::string>& args) {
     }
 }
 
-// The data folder installed with the tool, found from where the tool is.
-std::filesystem::path InstalledDataFolder() {
+// The folder the tool is in, from /proc/self/exe.
+std::filesystem::path ToolFolder() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) throw std::runtime_error("cannot find the installed data folder; name it after OUT.png");
-    return (self.parent_path() / TAVLO_BIN_TO_DATA).lexically_normal();
+    if (error) throw std::runtime_error("cannot find where tavlo-picture is installed: " + error.message());
+    return self.parent_path();
+}
+
+// The data folder installed with the tool, found from where the tool is.
+std::filesystem::path InstalledDataFolder() { return (ToolFolder() / TAVLO_BIN_TO_DATA).lexically_normal(); }
+
+// The game's headless runner, installed beside the tool.
+std::filesystem::path HeadlessRunner() { return ToolFolder() / "tavlo-penka-headless"; }
+
+int64_t TimeArgument(const std::string& text) {
+    int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 0)
+        throw UsageError("--time takes a number of seconds, not '" + text + "'");
+    return seconds;
 }
 
 void Preview(const std::vector<std::string>& args) {
-    if (args.size() != 2 && args.size() != 3)
+    PreviewRun run;
+    run.time = kPreviewTime;
+    std::vector<std::string> rest;
+    for (size_t index = 1; index < args.size(); ++index) {
+        const std::string& arg = args[index];
+        if (arg == "--lang" || arg == "--time") {
+            if (index + 1 == args.size()) throw UsageError(arg + " takes a value");
+            const std::string& value = args[++index];
+            if (arg == "--lang") {
+                run.language = value;
+            } else {
+                run.time = TimeArgument(value);
+            }
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (rest.size() != 1 && rest.size() != 2)
         throw UsageError("preview takes an output PNG and optionally the data folder");
-    const std::filesystem::path dataFolder = args.size() == 3 ? std::filesystem::path(args[2]) : InstalledDataFolder();
-    PictureSet pictures;
+    run.dataFolder = rest.size() == 2 ? std::filesystem::path(rest[1]) : InstalledDataFolder();
+    run.runner = HeadlessRunner();
     for (const Slot& slot : AllSlots()) {
         const std::string own = tavlo::ResolveDataFile(slot.name);
-        const std::string path = own == slot.name ? (dataFolder / slot.name).string() : own;
-        const Picture& picture = pictures.emplace(slot.name, ReadPicture(path)).first->second;
+        const std::string path = own == slot.name ? (run.dataFolder / slot.name).string() : own;
+        const Picture picture = ReadPicture(path);
         std::cout << path << ": " << SizeText(picture.width, picture.height);
         if (!FitsSlot(slot, picture.width, picture.height)) std::cout << ", larger than its room, " << SlotText(slot);
         std::cout << '\n';
     }
-    WritePng(args[1], MakePreview(pictures));
+    try {
+        WritePng(rest[0], MakePreview(run));
+    } catch (const PreviewError& error) {
+        throw std::runtime_error(std::string("preview: ") + error.what());
+    }
 }
 
 void Palette(const std::vector<std::string>& args) {

@@ -13,6 +13,12 @@ namespace tavlo::picture {
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
+// The ancillary chunks libpng knows and the picture has no use for, each a
+// 4-letter name and a 0.
+constexpr png_byte kChunksPassedOver[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0"
+    "sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr png_alloc_size_t kLargestChunk = 4 * 1024 * 1024;
 constexpr int kRgbaChannels = 4;
 constexpr int kRgbChannels = 3;
 
@@ -110,6 +116,15 @@ PngReadStruct::PngReadStruct(PngErrorSink& errors)
         png_destroy_read_struct(&png_, nullptr, nullptr);
         throw PngError("cannot set up the PNG reader");
     }
+    // A PNG from anywhere may claim chunks of any size: a text chunk that
+    // says it holds 2 GB made libpng take that much memory before it found
+    // the file far shorter. Only the pixels, the palette and its
+    // transparency are used, so every other ancillary chunk is passed over
+    // unread, and no chunk may take more than a few megabytes.
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kChunksPassedOver,
+                                static_cast<int>(sizeof kChunksPassedOver / 5));
+    png_set_chunk_malloc_max(png_, kLargestChunk);
 }
 
 PngReadStruct::~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }

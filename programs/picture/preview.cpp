@@ -1,5 +1,15 @@
 #include "preview.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "canvas.h"
@@ -10,128 +20,151 @@ namespace tavlo::picture {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kMargin = 16;
 constexpr int kTitleGap = 8;
 constexpr uint32_t kBackground = 0x283040;
 constexpr uint32_t kTitleColour = 0xE0E0E0;
-constexpr int kCoinRowY = 280;
-constexpr int kCoinStep = 95;
-constexpr int kNoteStep = 310;
-constexpr int kNoteRowY[] = {0, 140, 280};
-constexpr uint8_t kPromptColour = 15;
 
-// One row of pictures: where it starts, its step, and what is placed.
-struct Row {
-    int y;
-    int step;
-    std::vector<const char*> names;
-};
+// The keys that take the game from its title to a question: any key at the
+// title, then the game's number at the menu. The keys then run out where the
+// answer is typed, and the runner ends with this status.
+constexpr const char* kAnyKey = "x";
+constexpr int kOutOfKeys = 3;
 
-struct Question {
+struct Game {
     const char* title;
-    std::vector<Row> rows;
-    int promptX;
-    const char* prompt;
-    const char* hint;
-    // Count cents sets the row's y once for a whole game, so a coin that
-    // moves it moves the later coins too.
-    bool rowKeepsY;
+    const char* menuKey;
 };
 
-const std::vector<Question>& Questions() {
-    static const std::vector<Question> questions = {
-        {"count cents",
-         {{kCoinRowY, kCoinStep, {"quarter.bgi", "dime.bgi", "nickel.bgi", "cent.bgi", "quarter.bgi", "dime.bgi"}}},
-         220,
-         "HOW MANY CENTS?",
-         "PRESS SPACEBAR then ENTER to quit.",
-         true},
-        {"count dollars",
-         {{kNoteRowY[0], kNoteStep, {"100$c.bgi", "50$c.bgi"}},
-          {kNoteRowY[1], kNoteStep, {"20$c.bgi", "10$c.bgi"}},
-          {kNoteRowY[2], kNoteStep, {"5$c.bgi", "loonie.bgi"}}},
-         200,
-         "HOW MANY DOLLARS?",
-         "PRESS SPACEBAR then ENTER to quit.",
-         false},
-        {"dollars and cents",
-         {{kNoteRowY[0], kNoteStep, {"twonie.bgi", "100$c.bgi"}},
-          {kNoteRowY[1], kNoteStep, {"50$c.bgi"}},
-          {kCoinRowY, kCoinStep, {"cent.bgi", "nickel.bgi", "dime.bgi", "quarter.bgi", "cent.bgi"}}},
-         100,
-         "HOW MANY DOLLARS AND CENTS?",
-         "PRESS 0 then ENTER to quit.",
-         false},
-    };
-    return questions;
+constexpr Game kGames[] = {{"count cents", "1"}, {"count dollars", "2"}, {"dollars and cents", "3"}};
+
+// A folder of the preview's own under the system's temporary folder, removed
+// with everything in it when it goes.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tavlo-preview-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw PreviewError(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A block goes on the screen only when it starts on it and its right edge
-// does not pass the last column; rows below the screen are cut off.
-void PutRows(Screen& screen, const Picture& picture, int firstRow, int rows, int x, int y) {
-    if (x < 0 || y < 0 || x + picture.width > screen.width()) return;
-    for (int row = 0; row < rows; ++row) {
-        const int screenY = y + row;
-        if (screenY >= screen.height()) break;
-        const int pictureRow = firstRow + row;
-        for (int column = 0; column < picture.width; ++column) {
-            // The strips of a tall picture cover a few rows more than it has,
-            // in colour 0.
-            screen.setPixel(x + column, screenY, pictureRow < picture.height ? picture.at(column, pictureRow) : 0);
+// Runs the headless runner in the data folder with the keys, its standard
+// output and error into files of `folder`; its exit status.
+int RunGame(const PreviewRun& run, const fs::path& folder, const std::string& keys) {
+    const fs::path keysFile = folder / "keys";
+    std::ofstream(keysFile, std::ios::binary) << keys;
+    const fs::path shots = folder / "shots";
+    fs::create_directories(shots);
+
+    std::vector<std::string> arguments = {run.runner.string(), "--keys", keysFile.string(),       "--shots",
+                                          shots.string(),      "--time", std::to_string(run.time)};
+    if (run.language) arguments.insert(arguments.end(), {"--lang", *run.language});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string errors = (folder / "errors").string();
+    const std::string dataFolder = run.dataFolder.string();
+
+    const pid_t child = ::fork();
+    if (child < 0) throw PreviewError(std::string("cannot start the game: ") + std::strerror(errno));
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        const int nothing = ::open("/dev/null", O_RDWR);
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (nothing < 0 || errorFile < 0 || ::dup2(nothing, 0) < 0 || ::dup2(nothing, 1) < 0 ||
+            ::dup2(errorFile, 2) < 0 || ::chdir(dataFolder.c_str()) != 0) {
+            ::_exit(127);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) throw PreviewError(std::string("cannot wait for the game: ") + std::strerror(errno));
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+// The screens the game showed, in order.
+std::vector<fs::path> Shots(const fs::path& folder) {
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(folder / "shots")) shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    return shots;
+}
+
+// The title and the question of one game, as the game showed them.
+struct Screens {
+    RasterImage title;
+    RasterImage question;
+};
+
+Screens PlayToTheQuestion(const PreviewRun& run, const Game& game) {
+    const ScratchFolder folder;
+    const int status = RunGame(run, folder.path(), std::string(kAnyKey) + game.menuKey);
+    const std::vector<fs::path> shots = Shots(folder.path());
+    // The title, the menu, the question.
+    if (status != kOutOfKeys || shots.size() < 3) {
+        std::string said = ReadText(folder.path() / "errors");
+        if (!said.empty() && said.back() == '\n') said.pop_back();
+        if (status == 127 && said.empty()) said = "cannot run " + run.runner.string();
+        throw PreviewError("the game stopped before the " + std::string(game.title) + " question (status " +
+                           std::to_string(status) + (said.empty() ? ")" : "): " + said));
+    }
+    try {
+        return {PngReader(shots.front().string()).readRgba(), PngReader(shots.back().string()).readRgba()};
+    } catch (const PngError& error) {
+        throw PreviewError(std::string("cannot read the game's screen: ") + error.what());
+    }
+}
+
+void DrawImage(Canvas& canvas, int left, int top, const RasterImage& image) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* sample = &image.samples[(static_cast<size_t>(y) * image.width + x) * image.channels];
+            canvas.put(left + x, top + y, (uint32_t{sample[0]} << 16) | (uint32_t{sample[1]} << 8) | sample[2]);
         }
     }
-}
-
-// Loads the picture's palette into the screen's and draws it at (x, y); a
-// picture of more than 281 rows is drawn in strips one below the other, and
-// y is left below the last of them.
-void Place(Screen& screen, const Picture& picture, int x, int& y) {
-    const int count = std::min<int>(picture.palette.count, kPaletteSize);
-    for (int entry = 0; entry < count; ++entry) {
-        const int8_t value = picture.palette.colors[static_cast<size_t>(entry)];
-        if (value >= 0) screen.setPaletteEntry(entry, static_cast<uint8_t>(value));
-    }
-    if (picture.height <= kLastSingleBlockRow + 1) {
-        PutRows(screen, picture, 0, picture.height, x, y);
-        return;
-    }
-    const int stripRows = StripLayoutFor(picture.width, picture.height).rows;
-    const int top = y;
-    for (int strip = 0; strip < kStripCount; ++strip) {
-        PutRows(screen, picture, strip * stripRows, stripRows, x, y);
-        y = top + (strip + 1) * stripRows;
-    }
-}
-
-Screen DrawQuestion(const Question& question, const PictureSet& pictures) {
-    Screen screen;
-    screen.enterGraphicsMode();
-    int y = 0;
-    for (const Row& row : question.rows) {
-        if (!question.rowKeepsY || &row == &question.rows.front()) y = row.y;
-        int x = -row.step;
-        for (const char* name : row.names) {
-            x += row.step;
-            Place(screen, pictures.at(name), x, y);
-        }
-    }
-    DrawText(screen, question.promptX, 445, question.prompt, kPromptColour, kStrokeFont, 6);
-    DrawText(screen, 200, 465, question.hint, kPromptColour, kStrokeFont, 4);
-    return screen;
 }
 
 }  // namespace
 
-RasterImage MakePreview(const PictureSet& pictures) {
+RasterImage MakePreview(const PreviewRun& run) {
+    std::vector<std::pair<std::string, RasterImage>> panels;
+    for (const Game& game : kGames) {
+        Screens screens = PlayToTheQuestion(run, game);
+        if (panels.empty()) panels.emplace_back("title", std::move(screens.title));
+        panels.emplace_back(game.title, std::move(screens.question));
+    }
     const int titleHeight = TextHeight(kBitmapFont, 1) + kTitleGap;
-    const int count = static_cast<int>(Questions().size());
+    const int count = static_cast<int>(panels.size());
     Canvas canvas(kMargin + count * (kScreenWidth + kMargin), kMargin + titleHeight + kScreenHeight + kMargin,
                   kBackground);
     for (int index = 0; index < count; ++index) {
-        const Question& question = Questions()[static_cast<size_t>(index)];
         const int left = kMargin + index * (kScreenWidth + kMargin);
-        canvas.drawLabel(left, kMargin, question.title, kTitleColour);
-        canvas.drawScreen(left, kMargin + titleHeight, DrawQuestion(question, pictures));
+        canvas.drawLabel(left, kMargin, panels[static_cast<size_t>(index)].first, kTitleColour);
+        DrawImage(canvas, left, kMargin + titleHeight, panels[static_cast<size_t>(index)].second);
     }
     return canvas.take();
 }

@@ -1,21 +1,40 @@
 #pragma once
-#include <map>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
-#include "picture_file.h"
 #include "png_io.h"
 
 namespace tavlo::picture {
 
-// The eleven pictures by the names the game opens them by.
-using PictureSet = std::map<std::string, Picture>;
+class PreviewError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
-// Three screens side by side, drawn as the game draws its questions: a
-// count-cents row of six coins, a count-dollars grid of six notes and dollar
-// coins, and a dollars-and-cents question of three and five, each with its
-// prompt. Every picture is placed and clipped as the game places it, later
-// ones over earlier ones, so whatever the game would hide is hidden here.
-// Throws std::out_of_range when one of the eleven is missing.
-RasterImage MakePreview(const PictureSet& pictures);
+// How to run the game for a preview.
+struct PreviewRun {
+    std::filesystem::path runner;      // the game's headless runner
+    std::filesystem::path dataFolder;  // where the game's pictures are
+    // The language of the game's texts, as the runner's --lang takes it;
+    // none: the environment's, as the game reads it.
+    std::optional<std::string> language;
+    // The calendar time the game starts at, which chooses its coins and notes.
+    int64_t time = 0;
+};
+
+// The calendar time a preview plays at unless told otherwise: its questions
+// show every coin and five of the notes, and the title the rest.
+constexpr int64_t kPreviewTime = 283;
+
+// Four screens side by side, each as the game itself draws it, run through
+// its headless runner: the title, and the first question of each of the
+// three games. The game opens its pictures as it always does (a teacher's
+// own first), so whatever it would hide or cut is hidden or cut here, and
+// its texts are in the language it is run in. Throws PreviewError when the
+// game does not reach its questions, with what it said.
+RasterImage MakePreview(const PreviewRun& run);
 
 }  // namespace tavlo::picture

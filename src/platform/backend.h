@@ -7,6 +7,16 @@
 #include "exit_status.h"
 #include "screen.h"
 
+// This is the place to start for a new way of running the game. A backend
+// gives the machine what this interface asks (keys, waits, commands, the
+// clock, a place to show the screen) and lives in a folder of its own under
+// src/backends/, with its own main. That main parses its options (among
+// them the language), makes the backend, and runs the program inside
+// GuardedMain (guarded_main.h) with RunProgram (run.h), which makes the
+// Machine over the backend and turns exit() into a status. The headless
+// runner (src/backends/headless/) is the smallest whole example; a backend
+// that shows the screen composes it with src/backends/frame. HACKING.md's
+// recipe "Add a backend" lists every file to touch.
 namespace tavlo {
 
 // Thrown by exit(): unwinds to the backend's entry, which closes the

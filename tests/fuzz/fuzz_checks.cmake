@@ -12,9 +12,12 @@ if(NOT TARGET tavlo_fuzz_checks)
     "${tavlo_fuzz_dir}/fuzz_support.cpp"
     "${tavlo_fuzz_dir}/picture_check.cpp"
     "${tavlo_fuzz_dir}/answer_line_check.cpp"
-    "${tavlo_fuzz_dir}/answer_number_check.cpp")
+    "${tavlo_fuzz_dir}/answer_number_check.cpp"
+    "${tavlo_fuzz_dir}/png_check.cpp")
   target_include_directories(tavlo_fuzz_checks PUBLIC "${tavlo_fuzz_dir}")
-  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_platform_internal tavlo_picture_codec tavlo_test_backend)
+  target_link_libraries(tavlo_fuzz_checks PUBLIC tavlo_program tavlo_platform_internal tavlo_picture_codec tavlo_picture_convert tavlo_test_backend)
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(tavlo_fuzz_checks PRIVATE ZLIB::ZLIB)
   # The sound player's reading, where the player is built.
   if(TARGET plany_sound)
     target_sources(tavlo_fuzz_checks PRIVATE "${tavlo_fuzz_dir}/wav_check.cpp")

@@ -26,6 +26,14 @@ Problem CheckAnswerLineInput(std::span<const uint8_t> input);
 // each number read, its rounding to cents, its quit check and its echo.
 Problem CheckAnswerNumberInput(std::span<const uint8_t> input);
 
+// The first byte chooses the picture made (bits 0-1: none of the game's,
+// quarter.bgi, loonie.bgi or 20$c.bgi), --dither (bit 2) and --exact (bit
+// 3); the rest is a PNG file, made into a picture as frompng and install
+// make it. It must be refused with a message naming the file, or give a
+// picture of the size the rules give, in the money palette, that its file
+// format keeps.
+Problem CheckPngInput(std::span<const uint8_t> input);
+
 // Any bytes as a file for the sound player, read as plany reads it: refused
 // with its own error, or a sound a device can play, decoded into no more
 // bytes than its format allows and no longer than plany waits for.

@@ -52,9 +52,8 @@ TEST_P(FuzzReplay, SeedsAndFindingsPassTheirCheck) {
 }
 
 const Replay kReplays[] = {
-    {"picture", CheckPictureInput},
-    {"answer_line", CheckAnswerLineInput},
-    {"answer_number", CheckAnswerNumberInput},
+    {"picture", CheckPictureInput}, {"answer_line", CheckAnswerLineInput}, {"answer_number", CheckAnswerNumberInput},
+    {"png", CheckPngInput},
 #if TAVLO_FUZZ_WAV
     {"wav", CheckWavInput},
 #endif

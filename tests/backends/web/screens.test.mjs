@@ -42,7 +42,8 @@ function overlap(a, b) {
 }
 
 for (const screen of kScreens) {
-    test(`on ${screen.name} the whole canvas ${screen.pad ? "and the pad lie" : "lies"} inside the viewport`, async () => {
+    const what = screen.pad ? "the whole canvas and the pad lie" : "the whole canvas lies";
+    test(`on ${screen.name} ${what} inside the viewport`, async () => {
         const { pad, name, ...options } = screen;
         void name;
         const { page } = await game.openGame(session.browser, session.server.address, "?time=31337", options);
@@ -71,6 +72,9 @@ for (const screen of kScreens) {
         const roomHeight = options.viewport.height - (beside ? 0 : panel.height);
         const share = Math.max(canvas.width / roomWidth, canvas.height / roomHeight);
         assert.ok(share >= 0.75, `the canvas fills ${share} of its room`);
+        const scrolled = await page.evaluate(() => [document.documentElement.scrollWidth,
+                                                    document.documentElement.scrollHeight]);
+        assert.deepEqual(scrolled, [options.viewport.width, options.viewport.height], "nothing to scroll");
         await page.close();
     });
 }
@@ -128,4 +132,26 @@ for (const { ratio, scale } of kRatios) {
         assert.equal(unseen, 0, "edges of the picture not on the screen");
         await page.close();
     });
+}
+
+// As the window's full screen: the largest whole scale in device pixels,
+// then one smooth step to fill the screen, 4:3 kept.
+for (const { ratio, whole } of [{ ratio: 1, whole: 1 }, { ratio: 2, whole: 3 }]) {
+    test(`in full screen at devicePixelRatio ${ratio} the canvas fills the screen from ${whole} device pixels a pixel`,
+         async () => {
+             const viewport = { width: 1366, height: 768 };
+             const { page } = await game.openGame(session.browser, session.server.address, "?time=31337",
+                                                  { viewport, deviceScaleFactor: ratio });
+             await page.keyboard.press("F11");
+             await page.waitForFunction(() => document.fullscreenElement !== null);
+             await page.waitForFunction(() => document.getElementById("tools").hidden);
+             const canvas = await boxOf(page, "#screen");
+             assert.deepEqual([canvas.y, canvas.height], [0, viewport.height], "the screen's whole height");
+             assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 1, "4:3 kept");
+             assert.equal(await page.evaluate(() => document.getElementById("screen").width), game.kWidth * whole);
+             await page.keyboard.press("F11");
+             await page.waitForFunction(() => document.fullscreenElement === null);
+             assert.ok(await page.getByRole("button", { name: "Full screen" }).isVisible(), "its button is back");
+             await page.close();
+         });
 }

@@ -127,3 +127,15 @@ test("Esc on the pad ends the game at the title, and Play again is tapped", asyn
     assert.equal(game.differingPixels(record.waits[1], expected.images[0]), 0);
     await page.close();
 });
+
+test("with a mouse the pad shows by its button and plays", async () => {
+    const { page } = await game.openGame(session.browser, session.server.address, "?time=31337");
+    assert.equal(await page.locator("#pad").isVisible(), false, "no pad on a screen without touch");
+    await page.getByRole("button", { name: "Keypad" }).click();
+    await page.locator("#screen").click();
+    await game.waitForKeyWait(page);
+    await page.getByRole("button", { name: "4", exact: true }).click();
+    assert.equal((await game.untilEnded(page)).code, 1, "4 at the menu quits");
+    assert.deepEqual((await game.readRecord(page)).keys, [32, 52]);
+    await page.close();
+});

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "picture_file.h"
+#include "png_fixture.h"
 
 namespace {
 
@@ -44,6 +46,35 @@ tavlo::picture::Picture Bands(int width, int height, tavlo::PaletteRecord palett
 Bytes Keys(uint8_t first, const std::string& keys) {
     Bytes bytes = {first};
     bytes.insert(bytes.end(), keys.begin(), keys.end());
+    return bytes;
+}
+
+Bytes ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A gradient with a transparent corner, of at most 16 colours so that
+// every layout can hold it.
+tavlo::picture::testing_support::RgbaPixels Gradient(int width, int height) {
+    tavlo::picture::testing_support::RgbaPixels pixels{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t level = static_cast<uint32_t>((x * 4 / width) * 4 + (y * 4 / height)) * 17;
+            const uint32_t alpha = x < width / 4 && y < height / 4 ? 0x00 : 0xFF;
+            pixels.rgba.push_back(level << 24 | (255 - level) << 16 | (level / 2) << 8 | alpha);
+        }
+    }
+    return pixels;
+}
+
+// The option byte of the PNG check, then a PNG file in the layout.
+Bytes Png(uint8_t options, int width, int height, tavlo::picture::testing_support::PngLayout layout,
+          const fs::path& scratch) {
+    tavlo::picture::testing_support::WritePngFixture(scratch, Gradient(width, height), layout);
+    Bytes bytes = {options};
+    const Bytes png = ReadBytes(scratch);
+    bytes.insert(bytes.end(), png.begin(), png.end());
     return bytes;
 }
 
@@ -199,6 +230,28 @@ int main(int argc, char** argv) {
     Write(corpus / "answer_number" / "blank-lines-first", Bytes{' ', '\r', '\r', '1', 'e', '3', 'x', '\r'});
     Write(corpus / "answer_number" / "no-number-then-quit",
           Bytes{'o', 'o', 'p', 's', '\r', '-', '0', '.', '0', 'e', '5', '\r'});
+
+    using tavlo::picture::testing_support::PngLayout;
+    const fs::path scratch = fs::temp_directory_path() / "tavlo-fuzz-seed.png";
+    constexpr uint8_t kQuarter = 1;
+    constexpr uint8_t kLoonie = 2;
+    constexpr uint8_t kNote = 3;
+    constexpr uint8_t kDither = 4;
+    constexpr uint8_t kExact = 8;
+    Write(corpus / "png" / "drawing-grey8-20x10", Png(0, 20, 10, PngLayout::Grey8, scratch));
+    Write(corpus / "png" / "quarter-rgb8-40x40", Png(kQuarter, 40, 40, PngLayout::Rgb8, scratch));
+    Write(corpus / "png" / "quarter-rgb16-200x150-scaled", Png(kQuarter, 200, 150, PngLayout::Rgb16, scratch));
+    Write(corpus / "png" / "quarter-rgba8-120x120-exact", Png(kQuarter | kExact, 120, 120, PngLayout::Rgba8, scratch));
+    Write(corpus / "png" / "loonie-palette4-300x120-dither",
+          Png(kLoonie | kDither, 300, 120, PngLayout::Palette4, scratch));
+    Write(corpus / "png" / "note-greyalpha16-16x16-exact",
+          Png(kNote | kExact | kDither, 16, 16, PngLayout::GreyAlpha16, scratch));
+    Write(corpus / "png" / "note-rgb8-640x20-thin", Png(kNote, 640, 20, PngLayout::Rgb8, scratch));
+    Write(corpus / "png" / "quarter-rgb8-1x1-tiny", Png(kQuarter, 1, 1, PngLayout::Rgb8, scratch));
+    Bytes cut = Png(kQuarter, 40, 40, PngLayout::Rgb8, scratch);
+    cut.resize(cut.size() / 2);
+    Write(corpus / "png" / "quarter-rgb8-cut", cut);
+    fs::remove(scratch);
 
     WriteWavSeeds(corpus / "wav");
     return 0;

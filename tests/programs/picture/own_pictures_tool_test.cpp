@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ega.h"
+#include "headless_run.h"
 #include "picture_file.h"
 #include "png_fixture.h"
 #include "png_io.h"
@@ -493,43 +494,91 @@ TEST_F(OwnPicturesToolTest, WithoutAnAbsoluteDataHomeTheFolderIsUnderHome) {
 
 // ---- Preview ------------------------------------------------------------------
 
-// Where the preview puts the top-left pixel of its first screen, count cents.
+// The preview's panels: the title, then the question of count cents, count
+// dollars and dollars and cents, each a 640 x 480 screen under its label.
 constexpr int kPreviewLeft = 16;
 constexpr int kPreviewTop = 32;
+constexpr int kPanelStep = 640 + 16;
+constexpr int64_t kPreviewTime = 4321;
 
-TEST_F(OwnPicturesToolTest, PreviewDrawsTheGamesPlacesWithTheOwnPicturesWherePresent) {
+RgbImage Panel(const RgbImage& preview, int index) {
+    RgbImage panel{640, 480, {}};
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x)
+            panel.rgb.push_back(preview.at(kPreviewLeft + index * kPanelStep + x, kPreviewTop + y));
+    }
+    return panel;
+}
+
+// The screen the game itself shows at the first question of the game chosen
+// by `menuKey`, run as the preview runs it.
+RgbImage GameScreen(char menuKey, const std::string& language, const fs::path& dataHome) {
+    const auto game = tavlo::testing::Play(tavlo::testing::HeadlessGame(std::string("x") + menuKey)
+                                               .at(kPreviewTime)
+                                               .speaking(language)
+                                               .withVariable("XDG_DATA_HOME", dataHome.string())
+                                               .withShotsIn(tavlo::testing::TempFolder().path()));
+    EXPECT_EQ(game.status, 3) << game.errors;
+    if (game.shots.empty()) return {};
+    const auto& shot = game.shots.back();
+    return {shot.width, shot.height, shot.pixels};
+}
+
+long CountOf(const RgbImage& image, uint32_t rgb) { return std::count(image.rgb.begin(), image.rgb.end(), rgb); }
+
+// The preview runs the game itself, so its screens are the game's, down to
+// the pixel, with the teacher's own pictures where there are any.
+TEST_F(OwnPicturesToolTest, PreviewShowsTheGamesOwnScreensWithTheOwnPicturesWherePresent) {
     const fs::path data = TAVLO_BUILD_DATA;
-    const Picture dime = readPicture(data / "dime.bgi");
-    const Picture quarter = readPicture(data / "quarter.bgi");
+    const std::string time = std::to_string(kPreviewTime);
     WritePngFixture(file("quarter.png"), Filled(120, 120, 0xFFAA00FF), PngLayout::Rgb8);
     ASSERT_EQ(run({"install", "--exact", file("quarter.png").string(), "quarter"}).status, 0);
 
-    const ToolRun preview = run({"preview", file("preview.png").string(), data.string()});
+    const ToolRun preview =
+        run({"preview", "--lang", "en", "--time", time, file("preview.png").string(), data.string()});
     ASSERT_EQ(preview.status, 0) << preview.errors;
     EXPECT_NE(preview.output.find((ownFolder() / "quarter.bgi").string() + ": 120x120, larger than its room"),
               std::string::npos)
         << preview.output;
+    const Picture dime = readPicture(data / "dime.bgi");
     EXPECT_NE(preview.output.find((data / "dime.bgi").string() + ": " + std::to_string(dime.width)), std::string::npos);
-    const RgbImage shown = ReadRgb(file("preview.png"));
-    // The first coin of the count-cents row is the own quarter, cut off on
-    // the right where the dime after it is drawn.
-    EXPECT_EQ(shown.at(kPreviewLeft + 10, kPreviewTop + 280 + 110), MoneyRgb(kGold));
-    EXPECT_EQ(shown.at(kPreviewLeft + 94, kPreviewTop + 280 + 110), MoneyRgb(kGold));
-    for (int y = 0; y < dime.height; ++y) {
-        for (int x = 0; x < dime.width; ++x) {
-            ASSERT_EQ(shown.at(kPreviewLeft + 95 + x, kPreviewTop + 280 + y), MoneyRgb(dime.at(x, y))) << x << "," << y;
-        }
+    const RgbImage withOwn = ReadRgb(file("preview.png"));
+    const char menuKeys[] = {'1', '2', '3'};
+    for (int game = 0; game < 3; ++game) {
+        SCOPED_TRACE(std::string("game ") + menuKeys[game]);
+        const RgbImage shown = Panel(withOwn, game + 1);
+        EXPECT_EQ(shown.rgb, GameScreen(menuKeys[game], "en", dataHome()).rgb);
     }
+    // The count-cents question of this draw shows quarters: the own one is
+    // a square of plain gold.
+    EXPECT_GE(CountOf(Panel(withOwn, 1), MoneyRgb(kGold)), 95 * 95);
 
     ASSERT_EQ(run({"reset", "quarter"}).status, 0);
-    ASSERT_EQ(run({"preview", file("preview.png").string(), data.string()}).status, 0);
-    const RgbImage restored = ReadRgb(file("preview.png"));
-    for (int y = 0; y < quarter.height; ++y) {
-        for (int x = 0; x < quarter.width; ++x) {
-            ASSERT_EQ(restored.at(kPreviewLeft + x, kPreviewTop + 280 + y), MoneyRgb(quarter.at(x, y)))
-                << x << "," << y;
-        }
-    }
+    ASSERT_EQ(run({"preview", "--lang", "en", "--time", time, file("preview.png").string(), data.string()}).status, 0);
+    const RgbImage restored = Panel(ReadRgb(file("preview.png")), 1);
+    EXPECT_EQ(restored.rgb, GameScreen('1', "en", dataHome()).rgb);
+    EXPECT_LT(CountOf(restored, MoneyRgb(kGold)), 95 * 95);
+}
+
+// The preview speaks the language it is asked for: the same pictures, the
+// texts of that language, as the game draws them in it.
+TEST_F(OwnPicturesToolTest, PreviewShowsTheLanguageAskedFor) {
+    const fs::path data = TAVLO_BUILD_DATA;
+    const std::string time = std::to_string(kPreviewTime);
+    ASSERT_EQ(run({"preview", "--lang", "fr", "--time", time, file("fr.png").string(), data.string()}).status, 0);
+    ASSERT_EQ(run({"preview", "--lang", "en", "--time", time, file("en.png").string(), data.string()}).status, 0);
+    const RgbImage french = Panel(ReadRgb(file("fr.png")), 3);
+    const RgbImage english = Panel(ReadRgb(file("en.png")), 3);
+    EXPECT_EQ(french.rgb, GameScreen('3', "fr", dataHome()).rgb);
+    EXPECT_NE(french.rgb, english.rgb);
+    // Only the texts at the foot of the screen differ.
+    const size_t textsTop = 440 * 640;
+    EXPECT_TRUE(std::equal(french.rgb.begin(), french.rgb.begin() + textsTop, english.rgb.begin()));
+
+    const ToolRun unknown = run({"preview", "--lang", "xx", file("xx.png").string(), data.string()});
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_NE(unknown.errors.find("--lang"), std::string::npos) << unknown.errors;
+    EXPECT_FALSE(fs::exists(file("xx.png")));
 }
 
 TEST_F(OwnPicturesToolTest, PreviewNamesAMissingPicture) {

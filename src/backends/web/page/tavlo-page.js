@@ -68,7 +68,6 @@
     const tools = document.getElementById("tools");
     const padToggle = document.getElementById("pad-toggle");
     const playAgainButton = document.getElementById("play-again");
-    const layout = { wholeScale: 1 };
 
     function padShown() {
         return state.padByItself || state.padToggled;
@@ -106,53 +105,49 @@
         const viewHeight = document.documentElement.clientHeight || window.innerHeight;
         const fullScreen = Boolean(document.fullscreenElement);
         const withPad = padShown();
-        document.body.classList.toggle("with-pad", withPad);
-        document.body.classList.toggle("full-screen", fullScreen);
         padToggle.hidden = state.padByItself;
         padToggle.setAttribute("aria-pressed", String(withPad));
         pad.hidden = !withPad;
-        // The panel beside or under the canvas: the buttons, and the pad.
+        // The panel beside or under the canvas: the buttons, and the pad; in
+        // full screen the pad alone, where it shows.
         const panelShown = withPad || !fullScreen;
         tools.hidden = !panelShown;
-        let best = null;
-        for (const beside of [true, false]) {
-            document.body.classList.toggle("pad-beside", beside);
-            document.body.classList.toggle("pad-under", !beside);
-            const panel = panelShown ? tools.parentElement.getBoundingClientRect() : { width: 0, height: 0 };
-            const roomWidth = viewWidth - (beside && panelShown ? panel.width + kGap : 0);
-            const roomHeight = viewHeight - (!beside && panelShown ? panel.height + kGap : 0);
-            const scale = scaleFor(roomWidth, roomHeight, ratio, fullScreen);
-            if (!best || scale.width > best.scale.width + 0.5) best = { beside, scale, panel };
-        }
-        document.body.classList.toggle("pad-beside", best.beside);
-        document.body.classList.toggle("pad-under", !best.beside);
-        const { scale, panel } = best;
-        const panelWidth = panelShown && best.beside ? panel.width + kGap : 0;
-        const panelHeight = panelShown && !best.beside ? panel.height + kGap : 0;
-        const left = snap((viewWidth - scale.width - panelWidth) / 2, ratio);
-        const top = snap((viewHeight - scale.height - panelHeight) / 2, ratio);
+        const panelElement = tools.parentElement;
+        const panel = panelShown ? panelElement.getBoundingClientRect() : { width: 0, height: 0 };
+        const extra = panelShown ? kGap : 0;
+        const beside = scaleFor(viewWidth - panel.width - extra, viewHeight, ratio, fullScreen);
+        const under = scaleFor(viewWidth, viewHeight - panel.height - extra, ratio, fullScreen);
+        const isBeside = beside.width >= under.width;
+        const scale = isBeside ? beside : under;
+        const left = snap((viewWidth - scale.width - (isBeside ? panel.width + extra : 0)) / 2, ratio);
+        const top = snap((viewHeight - scale.height - (isBeside ? 0 : panel.height + extra)) / 2, ratio);
         canvas.style.left = left + "px";
         canvas.style.top = top + "px";
         canvas.style.width = scale.width + "px";
         canvas.style.height = scale.height + "px";
         canvas.classList.toggle("smooth", scale.smooth);
-        const panelBox = tools.parentElement.style;
-        if (best.beside) {
-            panelBox.left = left + scale.width + kGap + "px";
-            panelBox.top = Math.max(0, (viewHeight - panel.height) / 2) + "px";
+        if (isBeside) {
+            panelElement.style.left = left + scale.width + extra + "px";
+            panelElement.style.top = Math.max(0, (viewHeight - panel.height) / 2) + "px";
         } else {
-            panelBox.left = Math.max(0, (viewWidth - panel.width) / 2) + "px";
-            panelBox.top = top + scale.height + kGap + "px";
+            panelElement.style.left = Math.max(0, (viewWidth - panel.width) / 2) + "px";
+            panelElement.style.top = top + scale.height + extra + "px";
         }
-        const playAgain = playAgainButton.style;
-        playAgain.left = left + scale.width / 2 + "px";
-        playAgain.top = top + scale.height / 2 + "px";
-        if (layout.wholeScale !== scale.whole || canvas.width !== kWidth * scale.whole) {
-            layout.wholeScale = scale.whole;
+        playAgainButton.style.left = left + scale.width / 2 + "px";
+        playAgainButton.style.top = top + scale.height / 2 + "px";
+        if (canvas.width !== kWidth * scale.whole) {
             canvas.width = kWidth * scale.whole;
             canvas.height = kHeight * scale.whole;
         }
         showPicture();
+    }
+
+    // A new pixel ratio (the page zoomed, the window on another screen)
+    // fits the canvas again.
+    function onRatioChange() {
+        fitCanvas();
+        window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+            .addEventListener("change", onRatioChange, { once: true });
     }
 
     // The game's picture, each game pixel as a square of whole device pixels.
@@ -293,6 +288,7 @@
             if (key === "Esc") button.textContent = texts.gettext("Esc");
             if (key in names) button.setAttribute("aria-label", names[key]);
         }
+        pad.setAttribute("aria-label", texts.gettext("Keypad"));
         padToggle.textContent = texts.gettext("Keypad");
         padToggle.title = texts.gettext("Show or hide the keypad");
         const fullScreenButton = document.getElementById("fullscreen");
@@ -314,6 +310,7 @@
         state.presses = [];
         statusLine.textContent = "";
         playAgainButton.hidden = true;
+        document.body.classList.remove("ended");
         canvas.focus({ preventScroll: true });
         announce("tavlo-again", {});
         window.Module._main(0, 0);
@@ -361,8 +358,10 @@
             console.error("plany: " + name + ": " + error);
             return 1;
         } finally {
+            // Not waited for, so that the screen after the sound comes as
+            // soon as before.
             state.sounds -= 1;
-            if (state.sounds === 0) await audio.suspend().catch(() => {});
+            if (state.sounds === 0) audio.suspend().catch(() => {});
         }
     }
 
@@ -443,6 +442,7 @@
                     .replace("{problem}", state.lastError)
                 : texts.gettext("The game has ended. Choose Play again for a new game.");
             playAgainButton.hidden = false;
+            document.body.classList.add("ended");
             playAgainButton.focus({ preventScroll: true });
             announce("tavlo-end", { code });
         },
@@ -480,6 +480,6 @@
     if (window.matchMedia("(pointer: coarse)").matches) state.padByItself = true;
     nameThePad();
     showWait();
-    fitCanvas();
+    onRatioChange();
     canvas.focus();
 })();
