@@ -1,10 +1,11 @@
 // Writes the page around the browser build, at build time:
 //   node make_page.mjs site PAGE_FOLDER SITE_FOLDER FILE...
 // index.html, the manifest and the service worker in SITE_FOLDER, from their
-// templates in PAGE_FOLDER, for the FILEs of the site (already there): each
-// address carries the build's id (a digest of every file), the page the
-// length and SHA-256 of the game's script, WebAssembly and data, and the
-// service worker the list of files it keeps.
+// templates in PAGE_FOLDER, for the FILEs of the site (already there): the
+// page's scripts written into the page, each address with the build's id (a
+// digest of every file and script), the page with the length and SHA-256 of
+// the game's script, WebAssembly and data, and the service worker with the
+// list of files it keeps.
 //   node make_page.mjs shell PAGE_FOLDER SHELL
 // The page for emscripten's one-file output: the page's scripts written
 // into it, no file beside it.
@@ -28,11 +29,6 @@ function fill(template, values) {
 
 const kGameScriptLine = /^<!-- the game's script: @TAVLO_GAME_SCRIPT@ -->\n/m;
 const kScriptTag = /<script src="([A-Za-z0-9_-]+\.js)(\?v=@TAVLO_BUILD_ID@)?"><\/script>\n/g;
-// Written into the page itself, so that its loading line shows with the
-// page's first paint, not a round trip later.
-// The catalogues and the language's choice come first, so that the line is
-// in the page's language.
-const kInlined = new Set(["tavlo-catalogues.js", "tavlo-language.js", "tavlo-texts.js", "tavlo-loader.js"]);
 // Scripts the build writes (the catalogues from po/) are read from this
 // folder, the others from the page's.
 let generatedFolder = null;
@@ -61,6 +57,9 @@ function writeSite(pageFolder, siteFolder, names) {
     }
     const templates = Object.fromEntries(kTemplates.map((name) => [name, readFileSync(join(pageFolder, name), "utf8")]));
     for (const name of kTemplates) whole.update(`${name} ${sha256(templates[name])}\n`);
+    for (const [, name] of templates["index.html"].matchAll(kScriptTag)) {
+        whole.update(`${name} ${sha256(readFileSync(scriptPath(pageFolder, name)))}\n`);
+    }
     const id = whole.digest("hex").slice(0, 16);
 
     const game = { id, files: Object.fromEntries(kGameFiles.map((name) => [name, files[name]])) };
@@ -71,7 +70,11 @@ function writeSite(pageFolder, siteFolder, names) {
         TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
         TAVLO_GAME_SCRIPT: "",
     };
-    const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, (name) => kInlined.has(name));
+    // The page's scripts are written into it (the catalogues and the
+    // language's choice first, so that the loading line is in the page's
+    // language), so that the line shows with its first paint, laid out as
+    // it stays, not a round trip later.
+    const page = inline(templates["index.html"].replace(kGameScriptLine, ""), pageFolder, () => true);
     writeFileSync(join(siteFolder, "index.html"), fill(page, values));
     writeFileSync(join(siteFolder, "tavlo-penka.webmanifest"), fill(templates["tavlo-penka.webmanifest"], values));
     writeFileSync(join(siteFolder, "tavlo-sw.js"), fill(templates["tavlo-sw.js"], values));

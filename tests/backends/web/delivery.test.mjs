@@ -108,7 +108,7 @@ test("while the data downloads, the page says how many bytes have come", async (
         const loading = page.locator("#loading");
         await page.waitForFunction(() => /[1-9][0-9]* KB of/.test(document.getElementById("loading").textContent));
         const text = await loading.innerText();
-        const [, received, total] = /^Loading the game: ([0-9,]+) KB of ([0-9,]+) KB\.$/.exec(text) ?? [];
+        const [, received, total] = /^Loading the game: \s*([0-9,]+) KB of ([0-9,]+) KB\.$/.exec(text) ?? [];
         assert.ok(total, `the loading line: ${text}`);
         assert.ok(Number(received.replace(/,/g, "")) < Number(total.replace(/,/g, "")), text);
         release();
@@ -192,8 +192,9 @@ test("a new build replaces the kept one on the next visit", async () => {
         await game.waitForKeyWait(page);
         const [first] = await untilKeptOffline(page);
 
-        // A new build: one page script changed, the page written again.
-        writeFileSync(join(site, "tavlo-texts.js"), readFileSync(join(site, "tavlo-texts.js"), "utf8") + "// again\n");
+        // A new build: one of its files changed, the page written again.
+        const icon = join(site, "tavlo-penka-32.png");
+        writeFileSync(icon, Buffer.concat([readFileSync(icon), Buffer.from("again")]));
         const names = JSON.parse(readFileSync(join(site, "tavlo-sw.js"), "utf8")
             .match(/const kFiles = (\[[^\]]*\]);/)[1]).slice(2).map((name) => name.replace(/\?v=.*/, ""));
         // The page's catalogues are the build's, written from po/.
@@ -213,8 +214,8 @@ test("a new build replaces the kept one on the next visit", async () => {
             }
         }, first);
         assert.notEqual(second, first);
-        assert.match(await page.evaluate(() => document.querySelector('script[src^="tavlo-page.js"]').src),
-                     new RegExp(second.replace("tavlo-penka-", "v=")));
+        assert.equal(await page.evaluate(() => JSON.parse(document.getElementById("tavlo-build").textContent).id),
+                     second.replace("tavlo-penka-", ""), "the page shown is the new build's");
     } finally {
         await context.close();
         await server.stop();

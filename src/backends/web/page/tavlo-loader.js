@@ -3,7 +3,7 @@
 // each file checked against the length (and, where the browser can, the
 // SHA-256) that the build wrote beside the page; then the game's script
 // started with its WebAssembly and data already in hand. The build writes
-// this script into the page, so that the line shows with the page's first
+// the page's scripts into the page, so that the line shows with its first
 // paint. After the title,
 // the service worker is registered, which keeps the build for offline use.
 // In the one-file build everything is in the page and only the faults of a
@@ -24,8 +24,12 @@
         return texts.gettext(english).replace(/\{([a-z]+)\}/g, (whole, name) => String(values[name] ?? whole));
     }
 
-    function kilobytes(bytes) {
-        return Math.round(bytes / 1024).toLocaleString(texts.language);
+    // Kilobytes, padded with figure spaces to the width of `widest`, so
+    // that the line keeps its width as the count grows.
+    function kilobytes(bytes, widest = bytes) {
+        const shown = Math.round(bytes / 1024).toLocaleString(texts.language);
+        const width = Math.round(widest / 1024).toLocaleString(texts.language).length;
+        return shown.padStart(width, "\u2007");
     }
 
     let started = false;
@@ -171,28 +175,54 @@
         received.set(name, bytes);
         const sum = [...received.values()].reduce((a, b) => a + b, 0);
         showLoading(say("Loading the game: {received} KB of {total} KB.",
-                        { received: kilobytes(sum), total: kilobytes(total) }));
+                        { received: kilobytes(sum, total), total: kilobytes(total) }));
     };
     progress(kScript, 0);
 
-    Promise.all(names.map((name) => download(name, progress)))
-        .then(async ([, wasm, data]) => {
-            // This script runs before the page's, which must have run too.
-            if (document.readyState === "loading") {
-                await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
-            }
-            const module = gameModule();
-            watchStart(module);
-            module.wasmBinary = wasm.buffer;
-            module.getPreloadedPackage = () => data.buffer;
-            showLoading(say("Starting the game."));
-            return runScript(kScript);
-        })
-        .catch((error) => {
-            if (error instanceof LoadFault) {
-                showFault(error.message, error.remedy);
-            } else {
-                showFault(say("The game could not be loaded: {reason}.", { reason: String(error) }), againRemedy());
-            }
-        });
+    // The downloads start once the loading line has been painted, so that
+    // it is the page's first large paint and waits on none of them; in a
+    // tab that is not shown (no frames), a little later.
+    let begun = false;
+    const begin = () => {
+        if (begun) return;
+        begun = true;
+        startDownloads();
+    };
+    requestAnimationFrame(() => setTimeout(begin, 0));
+    setTimeout(begin, 100);
+
+    function startDownloads() {
+        // The WebAssembly compiles as soon as it has come and passed its check,
+        // while the rest downloads and the game's script starts.
+        const downloads = names.map((name) => download(name, progress));
+        const compiled = downloads[1].then((wasm) => WebAssembly.compile(wasm));
+        compiled.catch(() => {});
+        Promise.all([...downloads, compiled])
+            .then(async ([, , data]) => {
+                // This script runs before the page's (tavlo-page.js), which must
+            // have run too.
+                if (document.readyState === "loading") {
+                    await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
+                }
+                const module = gameModule();
+                watchStart(module);
+                module.instantiateWasm = (imports, receiveInstance) => {
+                    compiled.then((wasmModule) => WebAssembly.instantiate(wasmModule, imports)
+                        .then((instance) => receiveInstance(instance, wasmModule)))
+                        .catch((error) => showFault(say("The game stopped while it started: {reason}.", { reason: String(error) }),
+                                                    say("Reload the page. If this comes again, this browser cannot run the game: try another one.")));
+                    return {};
+                };
+                module.getPreloadedPackage = () => data.buffer;
+                showLoading(say("Starting the game."));
+                return runScript(kScript);
+            })
+            .catch((error) => {
+                if (error instanceof LoadFault) {
+                    showFault(error.message, error.remedy);
+                } else {
+                    showFault(say("The game could not be loaded: {reason}.", { reason: String(error) }), againRemedy());
+                }
+            });
+    }
 })();
