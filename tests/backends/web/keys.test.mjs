@@ -101,14 +101,16 @@ test("each key of the keypad, Control with a letter and each modifier alone read
     const read = [];
     for (const row of kTable) {
         await game.waitForKeyWait(page);
-        const from = (await game.readRecord(page)).keys.length;
+        // Only the codes are read back: the whole record holds a canvas for
+        // every wait, and grows with each row.
+        const from = await page.evaluate(() => window.__tavlo.keys.length);
         const described = await page.evaluate(() => window.__presses.length);
         await press(devtools, row.event);
         // A Tab after each key marks where its codes end.
         await game.waitForKeyWait(page);
         await press(devtools, kTab);
         await page.waitForFunction((n) => window.__tavlo.keys.slice(n).includes(9), from, { polling: 5 });
-        const keys = (await game.readRecord(page)).keys.slice(from);
+        const keys = await page.evaluate((n) => window.__tavlo.keys.slice(n), from);
         const [{ kind, code }] = await page.evaluate((n) => window.__presses.slice(n), described);
         read.push({ name: row.name, kind, code, codes: keys.slice(0, keys.indexOf(9)) });
     }
@@ -121,11 +123,12 @@ test("a page whose kinds of key press differ from the program's refuses to play"
     const page = await session.browser.newPage();
     const messages = [];
     page.on("console", (message) => messages.push(message.text()));
-    await page.route("**/tavlo-page.js", async (route) => {
+    // The page's scripts are written into the page itself.
+    await page.route((url) => url.pathname === "/" || url.pathname.endsWith("/index.html"), async (route) => {
         const original = await (await route.fetch()).text();
         const changed = original.replace('"NoCharacter", "Modifier"]', '"NoCharacter", "Modifier", "Paste"]');
         assert.notEqual(changed, original, "the page's list of kinds is where this test looks for it");
-        await route.fulfill({ body: changed, contentType: "text/javascript" });
+        await route.fulfill({ body: changed, contentType: "text/html" });
     });
     const ended = new Promise((resolve) => page.exposeFunction("tavloEnded", resolve));
     await page.addInitScript(() => {
