@@ -271,7 +271,13 @@ TEST_F(GameWindow, CoversTheWholeDisplayWithFullscreenOnly) {
 }
 
 TEST_F(GameWindow, ShowsTheLoonieIconOnItsWindow) {
+    const HeadlessRun expected = headless("");
+    ASSERT_EQ(expected.shots.size(), 1U) << "the title";
     auto game = start({});
+    // The window is found as soon as it exists; by the time it shows the
+    // title its icon has been given.
+    const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title");
+    ASSERT_TRUE(title.none()) << title.describe();
     const auto icon = WindowIcon(xvfb_->display(), game->windowId());
     ASSERT_TRUE(icon.has_value()) << "the window has no icon";
     const ArgbImage loonie = ReadArgbPng(TAVLO_ICON_64);
