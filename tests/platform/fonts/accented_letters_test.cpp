@@ -64,15 +64,27 @@ Screen Drawn(const FontCase& font, std::string_view character) {
     return screen;
 }
 
+constexpr FontCase kTextFonts[] = {
+    {"Bitmap1", kBitmapFont, 1, false}, {"Bitmap2", kBitmapFont, 2, false}, {"Stroke4", kStrokeFont, 4, false},
+    {"Stroke6", kStrokeFont, 6, false}, {"Stroke7", kStrokeFont, 7, false},
+};
+constexpr FontCase kConsoleCell{"Console", 0, 0, true};
+
+std::string CaseName(const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; }
+
+// Each character alone, in every font and the console's cell.
 class AccentedLetters : public ::testing::TestWithParam<FontCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Font, AccentedLetters,
-                         ::testing::Values(FontCase{"Bitmap1", kBitmapFont, 1, false},
-                                           FontCase{"Bitmap2", kBitmapFont, 2, false}, FontCase{"Console", 0, 0, true},
-                                           FontCase{"Stroke4", kStrokeFont, 4, false},
-                                           FontCase{"Stroke6", kStrokeFont, 6, false},
-                                           FontCase{"Stroke7", kStrokeFont, 7, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(kTextFonts[0], kTextFonts[1], kConsoleCell, kTextFonts[2], kTextFonts[3],
+                                           kTextFonts[4]),
+                         CaseName);
+
+// Characters within a text, in the fonts that draw a whole text at once
+// (the console writes its cells one at a time: see the console's tests).
+class AccentedText : public ::testing::TestWithParam<FontCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Font, AccentedText, ::testing::ValuesIn(kTextFonts), CaseName);
 
 enum class Place { Above, Below };
 
@@ -168,9 +180,8 @@ TEST_P(AccentedLetters, CentSignIsACrossedC) {
 
 // "É" is two bytes of UTF-8 and one glyph: the letters around it stand
 // where they stand around "E".
-TEST_P(AccentedLetters, TwoByteLetterIsOneGlyphBetweenItsNeighbours) {
+TEST_P(AccentedText, TwoByteLetterIsOneGlyphBetweenItsNeighbours) {
     const FontCase& font = GetParam();
-    if (font.console) GTEST_SKIP() << "the console's cells are written one at a time (see the console's tests)";
     EXPECT_EQ(TextWidth("AÉB", font.font, font.size), TextWidth("AEB", font.font, font.size));
     Screen accented;
     Screen plain;
@@ -189,9 +200,8 @@ TEST_P(AccentedLetters, TwoByteLetterIsOneGlyphBetweenItsNeighbours) {
 
 // What is not a Latin-1 character draws as the font's default '?', one
 // glyph for each character or stray byte; control codes draw blank.
-TEST_P(AccentedLetters, OtherCharactersAndBadBytesDrawAsTheDefaultGlyph) {
+TEST_P(AccentedText, OtherCharactersAndBadBytesDrawAsTheDefaultGlyph) {
     const FontCase& font = GetParam();
-    if (font.console) GTEST_SKIP() << "the console's cells are written one at a time (see the console's tests)";
     const struct {
         const char* text;
         const char* drawnAs;
