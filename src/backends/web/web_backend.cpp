@@ -95,7 +95,7 @@ int WebBackend::runCommand(const std::string& command, const View& view) {
         std::cerr << "tavlo-penka: " << command << ": no such command in the browser\n";
         return kCommandFailed;
     }
-    std::ifstream file(name, std::ios::binary);
+    std::ifstream file(PackedSoundFileOf(name), std::ios::binary);
     if (!file) {
         std::cerr << "plany: " << name << ": the file cannot be opened\n";
         return kCommandFailed;
