@@ -235,9 +235,11 @@ TEST(PlanyAtTheSizeCap, PlaysAFileOfExactlyTheCapsSize) {
     ExpectPlayedExactly(ReadBytes(scratch / "played.raw"), MakeFixture({"", 1, 22050, 8}));
 }
 
+#ifndef TAVLO_SANITIZED
 // Under any limit on its address space, from one too small to start it to
 // one that lets the largest file play, plany plays or fails with its one
-// line: never a signal (an uncaught std::bad_alloc ends in abort).
+// line: never a signal (an uncaught std::bad_alloc ends in abort). Not in
+// the sanitized build, whose run time cannot start under such limits.
 TEST(PlanyUnderAMemoryLimit, PlaysOrFailsWithOneLineNeverASignal) {
     constexpr int kNotLoaded = 127;  // the dynamic loader could not map a library
     constexpr int kEndedBySignal = 128;
@@ -268,6 +270,7 @@ TEST(PlanyUnderAMemoryLimit, PlaysOrFailsWithOneLineNeverASignal) {
     EXPECT_GT(played, 0);
     EXPECT_GT(refused, 0);
 }
+#endif
 
 bool MachineHasSoundCard() {
     std::ifstream cards("/proc/asound/cards");
