@@ -105,6 +105,22 @@ const char* KindOfFile(mode_t mode) {
     return gettext("it is not a regular file");
 }
 
+// The system's reason a file did not open, in the game's language for the
+// reasons a data file meets (the English words are the C library's own);
+// any other in the C library's words.
+const char* SystemReason(int error) {
+    switch (error) {
+        case ENOENT:
+            return gettext("No such file or directory");
+        case EACCES:
+            return gettext("Permission denied");
+        case ELOOP:
+            return gettext("Too many levels of symbolic links");
+        default:
+            return std::strerror(error);
+    }
+}
+
 // Opens a regular file for reading, or gives -1 and says why. It opens
 // without blocking, so that a FIFO with no writer is refused at once instead
 // of holding the program until one comes.
@@ -115,13 +131,13 @@ int OpenRegularFile(const char* name, std::string& failure) {
         struct stat link;
         failure = error == ENOENT && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)
                       ? gettext("it is a symbolic link to a missing file")
-                      : std::strerror(error);
+                      : SystemReason(error);
         return -1;
     }
     struct stat status;
     const bool known = ::fstat(descriptor, &status) == 0;
     if (!known || !S_ISREG(status.st_mode)) {
-        failure = known ? KindOfFile(status.st_mode) : std::strerror(errno);
+        failure = known ? KindOfFile(status.st_mode) : SystemReason(errno);
         ::close(descriptor);
         return -1;
     }

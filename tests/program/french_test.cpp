@@ -176,10 +176,10 @@ std::string PictureFault(const std::string& path, Buffer (*allocate)(size_t)) {
 
 TEST(French, APictureFaultSaysWhatWentWrongInFrench) {
     const std::string missing = "/nonexistent/quarter.bgi";
-    EXPECT_EQ(PictureFault(missing, nullptr),
-              "tavlo-penka: " + missing +
-                  ": impossible d'ouvrir le fichier : No such file or directory; c'est une des images installées avec "
-                  "le jeu : réinstaller le jeu pour la réparer\n");
+    EXPECT_EQ(PictureFault(missing, nullptr), "tavlo-penka: " + missing +
+                                                  ": impossible d'ouvrir le fichier : aucun fichier ou dossier de ce "
+                                                  "nom; c'est une des images installées avec "
+                                                  "le jeu : réinstaller le jeu pour la réparer\n");
 }
 
 TEST(French, TheOutOfMemoryScreenHasItsTwoLinesEachWithinTheTextScreensWidth) {
