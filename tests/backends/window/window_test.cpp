@@ -117,6 +117,15 @@ protected:
         return std::make_unique<GameInWindow>(setup);
     }
 
+    // Whether the game's window comes to show the runner's screen within the
+    // timeout; a failure says which screen and how the window differed.
+    static bool Shows(GameInWindow& game, const RgbImage& screen, const std::string& label,
+                      std::chrono::milliseconds timeout = kScreenTimeout) {
+        const auto difference = game.waitUntilShows(screen, timeout, label);
+        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
+        return difference.none();
+    }
+
     fs::path folder_;
     std::unique_ptr<testing::XvfbServer> xvfb_;
 };
@@ -188,9 +197,7 @@ TEST_F(Window, KeysPressedDuringTheFeedbackOrHeldDownDoNotAnswerTheNextQuestion)
 
     auto game = startGame(Clock::Fixed);
     const auto expectShows = [&](Shot shot, const std::string& label, std::chrono::milliseconds timeout) {
-        const auto difference = game->waitUntilShows(expected.shots[shot], timeout, label);
-        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
-        return difference.none();
+        return Shows(*game, expected.shots[shot], label, timeout);
     };
     ASSERT_TRUE(expectShows(kTitle, "title", kScreenTimeout));
     game->type("x");
@@ -254,9 +261,7 @@ TEST_F(Window, AKeyPressedWhileTheSoundPlaysDoesNotDismissTheCorrection) {
     const testing::FakePlayer player(2);
     auto game = startGame(Clock::Fixed, {{"PATH", player.path()}});
     const auto expectShows = [&](Shot shot, const std::string& label) {
-        const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
-        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
-        return difference.none();
+        return Shows(*game, expected.shots[shot], label);
     };
     ASSERT_TRUE(expectShows(kTitle, "title"));
     game->type("x");
@@ -297,9 +302,7 @@ TEST_F(Window, WithoutSoundAnEnterTypedTwiceAtAWrongAnswerDoesNotDismissTheCorre
         SCOPED_TRACE(silence.label);
         auto game = startGame(Clock::Fixed, silence.environment, silence.arguments);
         const auto expectShows = [&](Shot shot, const std::string& label) {
-            const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
-            EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
-            return difference.none();
+            return Shows(*game, expected.shots[shot], label);
         };
         ASSERT_TRUE(expectShows(kTitle, "title"));
         game->type("x");
@@ -342,9 +345,7 @@ TEST_F(Window, AnyKeyGoesOnAndTheKeypadTypesDigitsWithNumLockOff) {
 
     auto game = startGame(Clock::Fixed);
     const auto expectShows = [&](Shot shot, const std::string& label) {
-        const auto difference = game->waitUntilShows(expected.shots[shot], kScreenTimeout, label);
-        EXPECT_TRUE(difference.none()) << label << ": " << difference.describe();
-        return difference.none();
+        return Shows(*game, expected.shots[shot], label);
     };
     ASSERT_TRUE(expectShows(kTitle, "title"));
     game->press({"Left"});
