@@ -91,6 +91,18 @@ std::vector<const Message*> ByKey(const Catalogue& catalogue) {
     return sorted;
 }
 
+// The page's own scripts, whose texts are the only ones the page shows: the
+// program's come with it, in its own tables.
+constexpr std::string_view kPageSources = "src/backends/web/page/";
+
+// Whether the page may show the message: its references name one of the
+// page's scripts, or name nothing, so that where it comes from is unknown.
+bool OnThePage(const Message& message) {
+    return message.references.empty() ||
+           std::any_of(message.references.begin(), message.references.end(),
+                       [](const std::string& file) { return file.starts_with(kPageSources); });
+}
+
 }  // namespace
 
 std::string MessageKey(const Message& message) {
@@ -148,6 +160,7 @@ std::string WriteScript(const std::vector<Catalogue>& catalogues) {
                     decimalSign = message->translations[0];
                 continue;
             }
+            if (!OnThePage(*message)) continue;
             messages += "        " + ScriptLiteral(message->english) + ": ";
             if (message->englishPlural) {
                 messages += "[";

@@ -101,6 +101,7 @@ public:
         if (text.front() == '#') {
             if (started_) finish();
             if (text.substr(0, 2) == "#," && text.find("fuzzy") != std::string_view::npos) fuzzy_ = true;
+            if (text.substr(0, 2) == "#:") readReferences(text.substr(2));
             return;
         }
         if (text.front() == '"') {
@@ -146,6 +147,7 @@ public:
         english_.clear();
         plural_.reset();
         translations_.clear();
+        references_.clear();
         field_ = nullptr;
         started_ = haveEnglish_ = sawTranslation_ = fuzzy_ = false;
     }
@@ -153,6 +155,21 @@ public:
     bool sawHeader() const { return sawHeader_; }
 
 private:
+    // "file:line file ..." as the files alone.
+    void readReferences(std::string_view text) {
+        for (size_t start = text.find_first_not_of(" \t"); start != std::string_view::npos;) {
+            const size_t end = std::min(text.find_first_of(" \t", start), text.size());
+            std::string_view reference = text.substr(start, end - start);
+            const size_t colon = reference.rfind(':');
+            if (colon != std::string_view::npos &&
+                reference.find_first_not_of("0123456789", colon + 1) == std::string_view::npos) {
+                reference = reference.substr(0, colon);
+            }
+            references_.emplace_back(reference);
+            start = text.find_first_not_of(" \t", end);
+        }
+    }
+
     void take() {
         if (english_.empty() && !context_) {
             const std::string& header = translations_[0];
@@ -163,7 +180,7 @@ private:
             sawHeader_ = true;
             return;
         }
-        Message message{context_, english_, plural_, {}};
+        Message message{context_, english_, plural_, {}, references_};
         const int expected = plural_ ? catalogue_.pluralCount : 1;
         for (const auto& [index, translation] : translations_) {
             if (index != static_cast<int>(message.translations.size())) Fail(line_, "translations out of order");
@@ -182,6 +199,7 @@ private:
     std::string english_;
     std::optional<std::string> plural_;
     std::map<int, std::string> translations_;
+    std::vector<std::string> references_;
     std::string* field_ = nullptr;
     bool started_ = false;
     bool haveEnglish_ = false;

@@ -13,6 +13,8 @@ struct Message {
     std::string english;
     std::optional<std::string> englishPlural;
     std::vector<std::string> translations;
+    // The source files its "#:" comments name, without their line numbers.
+    std::vector<std::string> references;
 };
 
 // What the game takes from a PO file: its language, its plural rule (the C

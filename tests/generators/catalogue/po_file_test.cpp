@@ -101,5 +101,53 @@ TEST(CatalogueWriter, EscapesEveryByteAndCharacterPastPlainAscii) {
     EXPECT_NE(script.find("plural(n) { return Number((n > 1)); }"), std::string::npos) << script;
 }
 
+TEST(PoFile, ReadsTheFilesEachMessageComesFrom) {
+    const Catalogue read = ReadPoFile(kHeader +
+                                      "#: src/program/menu.cpp:12 src/backends/web/page/tavlo-page.js\n"
+                                      "#: tools/a:b.js\n"
+                                      "#, c-format\n"
+                                      "msgid \"QUIT\"\n"
+                                      "msgstr \"QUITTER\"\n"
+                                      "#: src/platform/run.cpp\n"
+                                      "msgid \"SCORE\"\n"
+                                      "msgstr \"POINTAGE\"\n\n"
+                                      "msgid \"TRY\"\n"
+                                      "msgstr \"ESSAI\"\n");
+    ASSERT_EQ(read.messages.size(), 3U);
+    // Each message its own files, line numbers left off; a colon that ends
+    // no line number is the name's.
+    EXPECT_EQ(read.messages[0].english, "QUIT");
+    EXPECT_EQ(
+        read.messages[0].references,
+        (std::vector<std::string>{"src/program/menu.cpp", "src/backends/web/page/tavlo-page.js", "tools/a:b.js"}));
+    EXPECT_EQ(read.messages[1].references, (std::vector<std::string>{"src/platform/run.cpp"}));
+    EXPECT_TRUE(read.messages[2].references.empty());
+}
+
+// The page shows its own scripts' texts: the program's would only make the
+// page longer to download and to read.
+TEST(CatalogueWriter, GivesThePageTheTextsOfItsOwnScripts) {
+    const Catalogue french = ReadPoFile(kHeader +
+                                        "#: src/backends/web/page/tavlo-page.js\n"
+                                        "msgid \"Keypad\"\nmsgstr \"Clavier\"\n\n"
+                                        "#: src/program/flow/main_menu.cpp:40\n"
+                                        "msgid \"MAKE A CHOICE\"\nmsgstr \"FAIS UN CHOIX\"\n\n"
+                                        "#: src/platform/guarded_main.cpp src/backends/web/page/tavlo-loader.js\n"
+                                        "msgid \"Out of memory\"\nmsgstr \"Plus de m\u00e9moire\"\n\n"
+                                        "msgid \"Unplaced\"\nmsgstr \"Sans place\"\n\n"
+                                        "#: src/program/flow/title_screen.cpp\n"
+                                        "msgctxt \"decimal sign\"\nmsgid \".\"\nmsgstr \",\"\n");
+    const std::string script = WriteScript({french});
+    EXPECT_NE(script.find(R"("Keypad": "Clavier")"), std::string::npos) << script;
+    EXPECT_NE(script.find(R"("Out of memory": "Plus de m\u00E9moire")"), std::string::npos) << script;
+    EXPECT_NE(script.find(R"("Unplaced": "Sans place")"), std::string::npos) << script;
+    EXPECT_EQ(script.find("MAKE A CHOICE"), std::string::npos) << script;
+    EXPECT_EQ(script.find("FAIS UN CHOIX"), std::string::npos) << script;
+    // The decimal sign is the page's whatever reads it.
+    EXPECT_NE(script.find(R"(decimalSign: ",")"), std::string::npos) << script;
+    // The program's tables keep every message.
+    EXPECT_NE(WriteCppTables({french}).find("FAIS UN CHOIX"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace catalogue
