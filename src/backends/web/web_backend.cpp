@@ -14,8 +14,9 @@
 #include "standard_error.h"
 
 // The page's side of each wait (src/backends/web/page/tavlo-page.js).
-EM_JS(void, TavloPresent, (const uint32_t* pixels, int width, int height),
-      { TavloPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height); });
+// Rows [top, top + rows) of the screen, from pixels.
+EM_JS(void, TavloPresent, (const uint32_t* pixels, int width, int top, int rows),
+      { TavloPage.present(HEAPU8.subarray(pixels, pixels + width * rows * 4), width, top, rows); });
 EM_JS(void, TavloWaitBegan, (int kind), { TavloPage.waitBegan(kind); });
 // The next key press the page has queued, as KeyPress's fields and the text
 // it typed; 0 when there is none.
@@ -58,13 +59,17 @@ constexpr int kCommandFailed = 1;
 }  // namespace
 
 void WebBackend::present(const View& view) {
+    const RowRange changed = shown_.update(view);
+    if (changed.empty()) return;
     const Screen& screen = view.screen;
     if (rgbaSize_ != screen.pixels().size()) {
         rgbaSize_ = screen.pixels().size();
         rgba_ = std::make_unique<uint32_t[]>(rgbaSize_);
     }
-    ComposeRows(view, PixelFormat::Rgba, 1, 0, screen.height(), rgba_.get(), static_cast<size_t>(screen.width()));
-    TavloPresent(rgba_.get(), view.screen.width(), view.screen.height());
+    const size_t width = static_cast<size_t>(screen.width());
+    ComposeRows(view, PixelFormat::Rgba, 1, changed.first, changed.last, rgba_.get(), width);
+    TavloPresent(rgba_.get() + static_cast<size_t>(changed.first) * width, screen.width(), changed.first,
+                 changed.last - changed.first);
 }
 
 void WebBackend::takePagePresses() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend.h"
+#include "frame.h"
 #include "game_settings.h"
 #include "key_input.h"
 
@@ -40,11 +41,14 @@ public:
     void recordAnswer(std::string_view line) override;
 
 private:
+    // Hands the page the rows of the view that differ from the ones it
+    // shows; nothing when none does.
     void present(const View& view);
     // Hands the key presses the page has queued to the key input.
     void takePagePresses();
 
     KeyInput keys_;
+    ShownView shown_;
 
     // The frame handed to the page. Not a vector: growing one sets each
     // pixel in turn, where this is cleared at once and then overwritten.

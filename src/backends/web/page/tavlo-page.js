@@ -202,11 +202,13 @@
             .addEventListener("change", onRatioChange, { once: true });
     }
 
-    // The game's picture enlarged by whole pixels into the sharp scale's
-    // picture, each game pixel a square.
-    function enlargePicture() {
+    // The game's picture (its rows from `top` on, or all of them) enlarged
+    // by whole pixels into the sharp scale's picture, each game pixel a
+    // square.
+    function enlargePicture(top = 0, rows = kHeight) {
         enlargedContext.imageSmoothingEnabled = false;
-        enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
+        enlargedContext.drawImage(picture, 0, top, kWidth, rows, 0, top * sharpEnlarge, kWidth * sharpEnlarge,
+                                  rows * sharpEnlarge);
     }
 
     // The game's picture: each game pixel as a square of whole device
@@ -593,12 +595,14 @@
             return true;
         },
         disagreement,
-        present(bytes, width, height) {
+        // The rows of the picture from `top` on that changed, the first
+        // time all of them.
+        present(bytes, width, top, rows) {
             frameShown = true;
             // A view of the program's pixels, not a copy: putImageData copies them once.
             const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
-            pictureContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-            if (sharpEnlarge !== 0) enlargePicture();
+            pictureContext.putImageData(new ImageData(pixels, width, rows), 0, top);
+            if (sharpEnlarge !== 0) enlargePicture(top, rows);
             showPicture();
         },
         waitBegan(kind) {
