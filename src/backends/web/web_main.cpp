@@ -3,8 +3,6 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,11 +75,6 @@ int main() {
         if (TavloBegin(tavlo::PageKinds().c_str()) == 0) return tavlo::kFaultStatus;
         const auto settings = SettingsOfAddress();
         if (!settings) return tavlo::kFaultStatus;
-        // The page's pictures are the ones it was built with: a browser has
-        // no folder of a teacher's own, and looking for each picture in one
-        // would cost a failed lookup every time.
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("HOME");
         if (chdir("/data") != 0) {
             tavlo::WriteStandardError("tavlo-penka: the data folder is missing from the page\n");
             return tavlo::kFaultStatus;
