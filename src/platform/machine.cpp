@@ -50,9 +50,23 @@ Machine::Machine(Backend& backend)
         [this](Console::LineEdit edit, char character, std::string_view line) { lineEdited(edit, character, line); });
 }
 
+namespace {
+
+// Whether this build can write the trace at all: only the headless runner
+// traces, and the browser's build leaves the trace's lines out.
+#ifdef TAVLO_NO_TRACE
+constexpr bool kCanTrace = false;
+#else
+constexpr bool kCanTrace = true;
+#endif
+
+}  // namespace
+
 template <typename Build>
-void Machine::trace(Build build) {
-    if (backend_.tracing()) backend_.record(build().str());
+void Machine::trace([[maybe_unused]] Build build) {
+    if constexpr (kCanTrace) {
+        if (backend_.tracing()) backend_.record(build().str());
+    }
 }
 
 void Machine::initgraph() {
