@@ -107,7 +107,7 @@ function readModule(wasmDis, wasmPath) {
         if ((match = /^ \(import "[^"]*" "[^"]*" \(func (\S+)(.*)\)\)$/.exec(line))) {
             functions[indexOf(match[1])] = { type: typesOfHeader(match[2]), imported: true, calls: [] };
         } else if ((match = /^ \(func (\S+)(.*)$/.exec(line))) {
-            current = { type: typesOfHeader(match[2]), imported: false, calls: [], globals: new Set() };
+            current = { type: typesOfHeader(match[2]), imported: false, calls: [], globals: new Set(), setToOne: new Set() };
             functions[indexOf(match[1])] = current;
         } else if ((match = /^ \(elem \(i32\.const (\d+)\)(.*)\)$/.exec(line))) {
             const offset = Number(match[1]);
@@ -123,7 +123,9 @@ function readModule(wasmDis, wasmPath) {
             } else if ((match = /\(call_indirect (?:\$\S+ )?\(type \$(\S+)\)/.exec(line))) {
                 current.calls.push({ indirect: match[1] });
             }
-            for (const [, global] of line.matchAll(/\(global\.[gs]et (\$\S+)/g)) current.globals.add(global);
+            for (const [, global] of line.matchAll(/\(global\.[gs]et (\$[^\s)]+)/g)) current.globals.add(global);
+            const setting = /\(global\.set (\$[^\s)]+)$/.exec(line);
+            if (setting && /^\s*\(i32\.const 1\)/.test(lines[i + 1] ?? "")) current.setToOne.add(setting[1]);
         }
     }
     return { functions, table, exports, importCount };
@@ -204,10 +206,12 @@ function main() {
         return;
     }
 
-    // asyncify's state is the global that asyncify_start_unwind sets.
+    // asyncify's state is the global that asyncify_start_unwind sets to 1
+    // (unwinding).
     const startUnwind = [...names].find(([, name]) => name === "asyncify_start_unwind");
     if (!startUnwind) fail("the WebAssembly has no asyncify_start_unwind: was it linked with -sASYNCIFY?");
-    const stateGlobals = functions[startUnwind[0]].globals;
+    const stateGlobals = functions[startUnwind[0]].setToOne;
+    if (stateGlobals.size !== 1) fail("asyncify_start_unwind does not set one global to 1: which is asyncify's state?");
     const helpers = new Set([...names].filter(([, name]) => name.startsWith("asyncify_")).map(([index]) => index));
     const instrumented = index => [...functions[index].globals].some(global => stateGlobals.has(global));
     const missed = mayWait.filter(index => !helpers.has(index) && !instrumented(index));
