@@ -201,6 +201,9 @@ function main() {
         }
     }
     const mayWait = [...towardWait.keys()].filter(index => !functions[index].imported);
+    // The program waits for its first key on the way from main: a graph in
+    // which main cannot reach a wait was not read right.
+    if (!mayWait.some(index => nameOf(index) === "main")) fail(`no way from main to a wait in ${wasmPath}: its calls were not read`);
     if (listOnly) {
         for (const index of mayWait.sort((a, b) => nameOf(a).localeCompare(nameOf(b)))) console.log(nameOf(index));
         return;

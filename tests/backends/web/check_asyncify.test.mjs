@@ -41,9 +41,11 @@ const kMayWait = ["main", "tavlo::Program()", "tavlo::Waits()", "tavlo::ByPointe
                   "tavlo::ConstantInvoke()", "tavlo::ComputedInvoke()", "dynCall_vii"];
 
 // Instrumented functions read asyncify's state first, as asyncify's do.
-function moduleText(instrumented) {
+// bodies replaces the WebAssembly of the functions it names.
+function moduleText(instrumented, bodies = {}) {
     const imports = kImports.map(([, func], i) => `  (import "a" "${String.fromCharCode(97 + i)}" ${func})`);
-    const functions = kFunctions.map(([name, func]) => {
+    const functions = kFunctions.map(([name, declared]) => {
+        const func = bodies[name] ?? declared;
         const open = /^(\$\S+(?: \(type \$\w+\))?(?: \(param[^)]*\))?)(.*)$/.exec(func);
         const reads = instrumented.has(name) && name !== "asyncify_start_unwind" ? " (drop (global.get $state))" : "";
         return `  (func ${open[1]}${reads}${open[2]})`;
@@ -65,10 +67,10 @@ ${functions.join("\n")}
 `;
 }
 
-function check(instrumented) {
+function check(instrumented, bodies = {}) {
     const folder = mkdtempSync(join(tmpdir(), "tavlo-asyncify-"));
     try {
-        writeFileSync(join(folder, "game.wat"), moduleText(instrumented));
+        writeFileSync(join(folder, "game.wat"), moduleText(instrumented, bodies));
         const assembled = spawnSync("wasm-as", [join(folder, "game.wat"), "-o", join(folder, "game.wasm")], { encoding: "utf8" });
         assert.equal(assembled.status, 0, assembled.stderr);
         const names = [...kImports, ...kFunctions].map(([name], i) => `${i}:${name.replaceAll("(", "\\28").replaceAll(")", "\\29")}`);
@@ -121,4 +123,10 @@ test("a script that names no EM_ASYNC_JS import is refused", () => {
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
+});
+
+test("a module in which main reaches no wait is refused: its calls were not read", () => {
+    const result = check(kAll, { main: "$main (nop)" });
+    assert.equal(result.status, 1, result.output);
+    assert.match(result.output, /no way from main to a wait/);
 });
