@@ -228,7 +228,7 @@ function main() {
         for (let at = index; at !== null; at = towardWait.get(at)) path.push(nameOf(at));
         return path.join("\n      -> ");
     };
-    process.stderr.write(`check_asyncify: ${missed.length} functions can be on the stack at a wait but are not instrumented;\n` +
+    process.stderr.write(`check_asyncify: ${missed.length} function${missed.length === 1 ? "" : "s"} can be on the stack at a wait but ${missed.length === 1 ? "is" : "are"} not instrumented;\n` +
                          "add each to asyncify_only in src/backends/web/CMakeLists.txt:\n");
     for (const index of missed) process.stderr.write(`  ${nameOf(index)}\n      -> ${pathOf(towardWait.get(index))}\n`);
     rmSync(gluePath, { force: true });
