@@ -8,7 +8,8 @@
 //
 // WASM is the linked .wasm, SYMBOLS the map that --emit-symbol-map wrote
 // for it (index:name), GLUE the game's script as emcc wrote it, which names
-// every EM_ASYNC_JS import. The call graph is read from the binary itself,
+// every EM_ASYNC_JS import. For the one file, WASM and GLUE are both the
+// page emcc wrote, which carries the WebAssembly in base64. The call graph is read from the binary itself,
 // so it is the one that runs, inlining and all:
 //   - a direct call is an edge;
 //   - a call through an invoke_* import (a call inside a try block) whose
@@ -32,7 +33,9 @@
 // prints the functions that can be on the stack at a wait, one a line,
 // and checks nothing.
 import { execFileSync } from "node:child_process";
-import { readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 // Imports that emscripten itself always treats as suspending.
 const emscriptenSuspending = new Set([
@@ -86,8 +89,23 @@ function invokeTarget(signature) {
 
 // The module as wasm-dis prints it (folded, one operand a line): each
 // function's type, calls and whether it reads asyncify's state.
+// The WebAssembly as wasm-dis prints it, from a .wasm or from the one
+// file's page.
+function disassemble(wasmDis, wasmPath) {
+    if (!wasmPath.endsWith(".html")) return execFileSync(wasmDis, [wasmPath], { maxBuffer: 1 << 28, encoding: "utf8" });
+    const embedded = /data:application\/octet-stream;base64,(AGFzbQ[A-Za-z0-9+/=]*)/.exec(readFileSync(wasmPath, "utf8"));
+    if (!embedded) fail(`${wasmPath} carries no WebAssembly`);
+    const folder = mkdtempSync(join(tmpdir(), "check-asyncify-"));
+    try {
+        writeFileSync(join(folder, "embedded.wasm"), Buffer.from(embedded[1], "base64"));
+        return execFileSync(wasmDis, [join(folder, "embedded.wasm")], { maxBuffer: 1 << 28, encoding: "utf8" });
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
 function readModule(wasmDis, wasmPath) {
-    const text = execFileSync(wasmDis, [wasmPath], { maxBuffer: 1 << 28, encoding: "utf8" });
+    const text = disassemble(wasmDis, wasmPath);
     const lines = text.split("\n");
     const functions = [];  // by index: imports first, as the symbol map counts
     const importCount = lines.filter(line => /^ \(import "[^"]*" "[^"]*" \(func /.test(line)).length;

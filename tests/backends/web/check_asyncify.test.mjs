@@ -7,7 +7,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -67,7 +67,10 @@ ${functions.join("\n")}
 `;
 }
 
-function check(instrumented, bodies = {}) {
+// The check's run on the module, as the site has it (a .wasm beside its
+// script) or, with onePage, as the one file has it (the page carries the
+// script and the WebAssembly in base64).
+function check(instrumented, bodies = {}, { onePage = false } = {}) {
     const folder = mkdtempSync(join(tmpdir(), "tavlo-asyncify-"));
     try {
         writeFileSync(join(folder, "game.wat"), moduleText(instrumented, bodies));
@@ -75,10 +78,17 @@ function check(instrumented, bodies = {}) {
         assert.equal(assembled.status, 0, assembled.stderr);
         const names = [...kImports, ...kFunctions].map(([name], i) => `${i}:${name.replaceAll("(", "\\28").replaceAll(")", "\\29")}`);
         writeFileSync(join(folder, "game.js.symbols"), names.join("\n") + "\n");
-        writeFileSync(join(folder, "game.js"), "var imports = { a: __asyncjs__TavloSleep, b: invoke_vii, c: TavloLog };\n");
-        const run = spawnSync(process.execPath, [kCheck, ...["game.wasm", "game.js.symbols", "game.js"].map((file) => join(folder, file))],
-                              { encoding: "utf8" });
-        return { status: run.status, output: run.stdout + run.stderr, glueKept: existsSync(join(folder, "game.js")) };
+        const script = "var imports = { a: __asyncjs__TavloSleep, b: invoke_vii, c: TavloLog };\n";
+        let files = ["game.wasm", "game.js.symbols", "game.js"];
+        if (onePage) {
+            const wasm = readFileSync(join(folder, "game.wasm")).toString("base64");
+            writeFileSync(join(folder, "game.html"), `<script>${script}var wasmBinaryFile = "data:application/octet-stream;base64,${wasm}";</script>`);
+            files = ["game.html", "game.js.symbols", "game.html"];
+        } else {
+            writeFileSync(join(folder, "game.js"), script);
+        }
+        const run = spawnSync(process.execPath, [kCheck, ...files.map((file) => join(folder, file))], { encoding: "utf8" });
+        return { status: run.status, output: run.stdout + run.stderr, glueKept: existsSync(join(folder, files[2])) };
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
@@ -129,4 +139,14 @@ test("a module in which main reaches no wait is refused: its calls were not read
     const result = check(kAll, { main: "$main (nop)" });
     assert.equal(result.status, 1, result.output);
     assert.match(result.output, /no way from main to a wait/);
+});
+
+test("the one file's page, with its WebAssembly in base64, is checked the same", () => {
+    const whole = check(kAll, {}, { onePage: true });
+    assert.equal(whole.status, 0, whole.output);
+    assert.match(whole.output, new RegExp(`${kMayWait.length} functions can be on the stack at a wait, all instrumented`));
+    const missed = check(new Set([...kAll].filter((name) => name !== "tavlo::ByPointer()")), {}, { onePage: true });
+    assert.equal(missed.status, 1, missed.output);
+    assert.deepEqual([...missed.output.matchAll(/^  (\S.*)$/gm)].map((match) => match[1]), ["tavlo::ByPointer()"]);
+    assert.equal(missed.glueKept, false, "the page is removed, so that the next build links again");
 });
