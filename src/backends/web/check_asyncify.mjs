@@ -9,8 +9,9 @@
 // WASM is the linked .wasm, SYMBOLS the map that --emit-symbol-map wrote
 // for it (index:name), GLUE the game's script as emcc wrote it, which names
 // every EM_ASYNC_JS import. For the one file, WASM and GLUE are both the
-// page emcc wrote, which carries the WebAssembly in base64. The call graph is read from the binary itself,
-// so it is the one that runs, inlining and all:
+// page emcc wrote, which carries the WebAssembly in base64. The call graph
+// is read from the binary itself, so it is the one that runs, inlining and
+// all:
 //   - a direct call is an edge;
 //   - a call through an invoke_* import (a call inside a try block) whose
 //     first operand is a constant reaches the table's function it names;
@@ -19,7 +20,8 @@
 //     another type trapping. It is followed wherever the program's own code
 //     makes it (any function with "tavlo" in its name, whatever the
 //     platform's and the program's routines were inlined into), in main,
-//     in the dynCall_* exports that the invoke_* imports call back, and in
+//     in the dynCall_* exports that the invoke_* imports call back, in the
+//     legalfunc$invoke_* that pass an invoke's 64-bit arguments on, and in
 //     std::function; not in the rest of the C and C++ libraries, whose
 //     calls through pointers (the new and terminate handlers, the
 //     exceptions' type information, the error categories, the C library's
@@ -46,7 +48,8 @@ const emscriptenSuspending = new Set([
 ]);
 
 // The functions whose indirect calls can be on the way to a wait.
-const followsIndirectCalls = /tavlo|^main$|^main::|^dynCall_|^legalstub\$dynCall_|^std::__2::function<|^std::__2::__function::/;
+const followsIndirectCalls =
+    /tavlo|^main$|^main::|^dynCall_|^legalstub\$dynCall_|^legalfunc\$invoke_|^std::__2::function<|^std::__2::__function::/;
 
 function fail(message) {
     process.stderr.write(`check_asyncify: ${message}\n`);
@@ -87,8 +90,6 @@ function invokeTarget(signature) {
     return typeName(params, result === "none" ? [] : [result]);
 }
 
-// The module as wasm-dis prints it (folded, one operand a line): each
-// function's type, calls and whether it reads asyncify's state.
 // The WebAssembly as wasm-dis prints it, from a .wasm or from the one
 // file's page.
 function disassemble(wasmDis, wasmPath) {
@@ -104,6 +105,8 @@ function disassemble(wasmDis, wasmPath) {
     }
 }
 
+// The module as wasm-dis prints it (folded, one operand a line): each
+// function's type, calls and the globals it reads and sets.
 function readModule(wasmDis, wasmPath) {
     const text = disassemble(wasmDis, wasmPath);
     const lines = text.split("\n");
@@ -116,8 +119,7 @@ function readModule(wasmDis, wasmPath) {
         if (defined) return importCount + Number(defined[1]);
         fail(`a function named ${name} in wasm-dis's text`);
     };
-    let table = [];
-    const exports = [];
+    const table = [];
     let current = null;
     for (let i = 0; i < lines.length; i++) {
         const line = lines[i];
@@ -130,8 +132,6 @@ function readModule(wasmDis, wasmPath) {
         } else if ((match = /^ \(elem \(i32\.const (\d+)\)(.*)\)$/.exec(line))) {
             const offset = Number(match[1]);
             match[2].trim().split(/\s+/).forEach((name, k) => { table[offset + k] = indexOf(name); });
-        } else if ((match = /^ \(export "[^"]*" \(func (\S+)\)\)$/.exec(line))) {
-            exports.push(indexOf(match[1]));
         } else if (/^ \(/.test(line)) {
             current = null;
         } else if (current) {
@@ -146,7 +146,7 @@ function readModule(wasmDis, wasmPath) {
             if (setting && /^\s*\(i32\.const 1\)/.test(lines[i + 1] ?? "")) current.setToOne.add(setting[1]);
         }
     }
-    return { functions, table, exports, importCount };
+    return { functions, table, importCount };
 }
 
 function main() {

@@ -2,7 +2,8 @@
 // on a small module of its own, assembled with binaryen's wasm-as: each
 // function that can be on the stack at a wait, by a direct call, a call
 // through the table, an invoke_* of a constant or computed function and a
-// dynCall_*, is named when it is left uninstrumented; the functions that
+// dynCall_* and a legalfunc$invoke_* (which passes 64-bit arguments on), is
+// named when it is left uninstrumented; the functions that
 // cannot wait may be left as they are.
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -33,12 +34,15 @@ const kFunctions = [
     ["tavlo::ConstantInvoke()", "$constant_invoke (call $invoke_vii (i32.const 2) (i32.const 0) (i32.const 0))"],
     ["tavlo::QuietInvoke()", "$quiet_invoke (call $invoke_vii (i32.const 3) (i32.const 0) (i32.const 0))"],
     ["tavlo::ComputedInvoke()", "$computed_invoke (call $invoke_vii (global.get $pointer) (i32.const 0) (i32.const 0))"],
+    ["legalfunc$invoke_vii", "$legal_invoke (param i32 i32 i32) (call $invoke_vii (local.get 0) (local.get 1) (local.get 2))"],
+    ["tavlo::WideInvoke()", "$wide_invoke (call $legal_invoke (i32.const 2) (i32.const 0) (i32.const 0))"],
     ["dynCall_vii", "$dyncall_vii (param i32 i32 i32) (call_indirect (type $ii) (local.get 1) (local.get 2) (local.get 0))"],
     ["std::__2::LibraryHandler()", "$library (call_indirect (type $v) (global.get $pointer))"],
     ["tavlo::NeverWaits()", "$never_waits (call $log (i32.const 0))"],
 ];
 const kMayWait = ["main", "tavlo::Program()", "tavlo::Waits()", "tavlo::ByPointer()", "tavlo::ByInvoke(int, int)",
-                  "tavlo::ConstantInvoke()", "tavlo::ComputedInvoke()", "dynCall_vii"];
+                  "tavlo::ConstantInvoke()", "tavlo::ComputedInvoke()", "legalfunc$invoke_vii", "tavlo::WideInvoke()",
+                  "dynCall_vii"];
 
 // Instrumented functions read asyncify's state first, as asyncify's do.
 // bodies replaces the WebAssembly of the functions it names.
