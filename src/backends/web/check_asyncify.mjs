@@ -120,14 +120,24 @@ function readModule(wasmDis, wasmPath) {
         fail(`a function named ${name} in wasm-dis's text`);
     };
     const table = [];
+    // Each type by its name in the text, as its parameters and results.
+    const types = new Map();
+    const typeOf = header => {
+        const named = /\(type (\$[^\s)]+)\)/.exec(header);
+        if (!named) return typesOfHeader(header);
+        if (!types.has(named[1])) fail(`a function of an undeclared type ${named[1]}`);
+        return types.get(named[1]);
+    };
     let current = null;
     for (let i = 0; i < lines.length; i++) {
         const line = lines[i];
         let match;
-        if ((match = /^ \(import "[^"]*" "[^"]*" \(func (\S+)(.*)\)\)$/.exec(line))) {
-            functions[indexOf(match[1])] = { type: typesOfHeader(match[2]), imported: true, calls: [] };
+        if ((match = /^ \(type (\$\S+) \(func(.*)\)\)$/.exec(line))) {
+            types.set(match[1], typesOfHeader(match[2]));
+        } else if ((match = /^ \(import "[^"]*" "[^"]*" \(func (\S+)(.*)\)\)$/.exec(line))) {
+            functions[indexOf(match[1])] = { type: typeOf(match[2]), imported: true, calls: [] };
         } else if ((match = /^ \(func (\S+)(.*)$/.exec(line))) {
-            current = { type: typesOfHeader(match[2]), imported: false, calls: [], globals: new Set(), setToOne: new Set() };
+            current = { type: typeOf(match[2]), imported: false, calls: [], globals: new Set(), setToOne: new Set() };
             functions[indexOf(match[1])] = current;
         } else if ((match = /^ \(elem \(i32\.const (\d+)\)(.*)\)$/.exec(line))) {
             const offset = Number(match[1]);
@@ -138,8 +148,11 @@ function readModule(wasmDis, wasmPath) {
             if ((match = /\(call (\$[^\s)]+)\)*$/.exec(line))) {
                 const operand = /^\s*\(i32\.const (\d+)\)/.exec(lines[i + 1] ?? "");
                 current.calls.push({ direct: indexOf(match[1]), constant: operand ? Number(operand[1]) : null });
-            } else if ((match = /\(call_indirect (?:\$\S+ )?\(type \$(\S+)\)/.exec(line))) {
-                current.calls.push({ indirect: match[1] });
+            } else if ((match = /\(call_indirect (?:\$\S+ )?\(type (\$[^\s)]+)\)/.exec(line))) {
+                if (!types.has(match[1])) fail(`an indirect call of an undeclared type ${match[1]}`);
+                current.calls.push({ indirect: types.get(match[1]) });
+            } else if (/\((?:return_)?call(?:_indirect|_ref)?\b/.test(line)) {
+                fail(`a call that the check cannot read: ${line.trim()}`);
             }
             for (const [, global] of line.matchAll(/\(global\.[gs]et (\$[^\s)]+)/g)) current.globals.add(global);
             const setting = /\(global\.set (\$[^\s)]+)$/.exec(line);
