@@ -35,9 +35,9 @@ std::string Difference(std::span<const uint8_t> made, const std::string& soundFi
 
 // Pieces of one sample, of a few that do not divide any voice's length, of
 // the page's own size, and the whole of each voice at once.
-class MadeInPieces : public ::testing::TestWithParam<std::size_t> {};
+class MadeSoundsInPieces : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(MadeInPieces, EachSoundIsTheFileTheBuildWrote) {
+TEST_P(MadeSoundsInPieces, EachSoundIsTheFileTheBuildWrote) {
     MadeSounds sounds;
     std::size_t pieces = 0;
     while (!sounds.allMade()) {
@@ -50,7 +50,7 @@ TEST_P(MadeInPieces, EachSoundIsTheFileTheBuildWrote) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MadeInPieces, ::testing::Values(1, 7, 256, 1000, 1 << 20));
+INSTANTIATE_TEST_SUITE_P(PieceSizes, MadeSoundsInPieces, ::testing::Values(1, 7, 256, 1000, 1 << 20));
 
 // The wrong answer's sound asked for while the right answer's is half made:
 // it is made first, and the other one then goes on where it was.
