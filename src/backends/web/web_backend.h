@@ -8,6 +8,7 @@
 #include "frame.h"
 #include "game_settings.h"
 #include "key_input.h"
+#include "made_sounds.h"
 
 namespace tavlo {
 
@@ -49,6 +50,8 @@ private:
 
     KeyInput keys_;
     ShownView shown_;
+    // The game's sounds, made while the program waits for a key.
+    MadeSounds sounds_;
 
     // The frame handed to the page. Not a vector: growing one sets each
     // pixel in turn, where this is cleared at once and then overwritten.
