@@ -95,7 +95,7 @@ async function writeShell(pageFolder, shell) {
     // Nothing lies beside the one file: no icons, no manifest, no files to
     // download.
     page = page.replace(/^<link rel="(icon|apple-touch-icon|manifest)"[^\n]*\n/gm, "");
-    page = page.replace(/^<!-- The game's files download [^]*?<!-- end of the preloads -->\n/m, "");
+    page = page.replace(/^<!-- The game's files download [^]*?<!-- end of the early downloads -->\n/m, "");
     // The loader goes last, just before the game's script: in the one file
     // it hooks into the game's start as that script begins.
     const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n/;

@@ -1,14 +1,17 @@
 // Brings the game's files to the page and says on it what went wrong when
 // one does not come: while they download, a line with the bytes received;
 // each file checked against the length (and, where the browser can, the
-// SHA-256) that the build wrote beside the page; then the game's script
-// started with its data in hand. The WebAssembly compiles as it downloads,
-// and is started only once its bytes have passed the same checks. The build writes
-// the page's scripts into the page, so that the line shows with its first
-// paint. After the title,
-// the service worker is registered, which keeps the build for offline use.
-// In the one-file build everything is in the page and only the faults of a
-// start remain.
+// SHA-256) that the build wrote beside the page; then the game started
+// with its data in hand. The head's first script (tavlo-early.js) has
+// asked for the three files already and the WebAssembly compiles as it
+// downloads; it is instantiated only once its bytes have passed the same
+// checks. The game's script runs from its checked bytes as soon as they
+// pass, while the WebAssembly still compiles: it only defines the game's
+// factory, which makes the game once the page's scripts have run. The
+// build writes the page's scripts into the page, so that the line shows
+// with its first paint. After the title, the service worker is registered,
+// which keeps the build for offline use. In the one-file build everything
+// is in the page and only the faults of a start remain.
 "use strict";
 
 (function () {
@@ -121,12 +124,21 @@
         return say("Put every file of the game's folder on the web server again, then reload the page.");
     }
 
+    const address = (name) => name + "?v=" + build.id;
+    // The answers the page's head asked for (tavlo-early.js), each taken
+    // once; a file asked for again is fetched anew.
+    const early = window.TavloEarly ?? { answers: {}, wasm: null };
+    function answerOf(name) {
+        const answer = early.answers[name];
+        delete early.answers[name];
+        return answer ?? fetch(address(name));
+    }
+
     // The server's answer for a file, refused unless it is the file.
-    async function request(name) {
-        const url = name + "?v=" + build.id;
+    async function request(name, answer = answerOf(name)) {
         let response;
         try {
-            response = await fetch(url);
+            response = await answer;
         } catch {
             throw new LoadFault(say("The file {file} did not download: the server did not answer.", { file: name }),
                                 say("Check that the web server is running and that this device reaches it, then reload the page."));
@@ -188,33 +200,65 @@
         return bytes;
     }
 
-    // The WebAssembly, compiled while it downloads: `checked` settles once
-    // its bytes have passed the checks of download(), `compiled` with the
-    // compiler's module. Where the browser cannot compile a stream, the
-    // checked bytes are compiled.
+    // The WebAssembly, compiling since the head asked for it: `checked`
+    // settles once its bytes have passed the checks of download(),
+    // `compiled` with the compiler's module. Where the browser cannot
+    // compile a stream, the checked bytes are compiled.
     function downloadAndCompile(name, progress) {
-        const response = request(name);
-        if (!WebAssembly.compileStreaming) {
-            const checked = response.then((answer) => checkedBytes(name, answer.body, progress));
-            return { checked, compiled: checked.then((bytes) => WebAssembly.compile(bytes)) };
-        }
-        const branches = response.then((answer) => answer.body.tee());
-        const checked = branches.then(([counted]) => checkedBytes(name, counted, progress));
-        const compiled = branches.then(([, compiling]) => WebAssembly.compileStreaming(
-            new Response(compiling, { headers: { "Content-Type": "application/wasm" } })));
+        delete early.answers[name];
+        const started = early.wasm ?? fetch(address(name)).then((response) => ({ response, body: response.body, module: null }));
+        const answered = started.then(({ response }) => response);
+        const checked = request(name, answered).then(() => started).then(({ body }) => checkedBytes(name, body, progress));
+        const compiled = started.then(({ module }) => module ?? checked.then((bytes) => WebAssembly.compile(bytes)));
         return { checked, compiled };
     }
 
-    function runScript(name) {
+    // A script element for `source`, settled when it has run or was
+    // refused.
+    function scriptRun(source, integrity = "") {
         return new Promise((resolve, reject) => {
             const script = document.createElement("script");
-            script.src = name + "?v=" + build.id;
+            if (integrity) script.integrity = integrity;
+            script.src = source;
             script.async = true;
             script.addEventListener("load", resolve, { once: true });
-            script.addEventListener("error", () => reject(wrongType(name) ?? new LoadFault(
-                say("The file {file} did not run in this browser.", { file: name }), againRemedy())), { once: true });
+            script.addEventListener("error", reject, { once: true });
             document.body.appendChild(script);
         });
+    }
+
+    // The digest in the form a script's integrity takes.
+    function integrityOf(name) {
+        const hex = build.files[name].sha256;
+        return "sha256-" + btoa(String.fromCharCode(...hex.match(/../g).map((pair) => parseInt(pair, 16))));
+    }
+
+    // The game's script, run from the bytes that passed the checks (no
+    // second download, parsed while the WebAssembly compiles). Where the
+    // server named it something other than a script, or the page may not
+    // run a script of its own making (a content security policy), it runs
+    // from its address instead, as the server sent it, and the browser
+    // checks its digest first; where the browser refuses that, the file is
+    // downloaded and checked again to say why.
+    async function runScript(name, bytes) {
+        if (kTypes[name].taken.test(servedTypes[name])) {
+            const source = URL.createObjectURL(new Blob([bytes], { type: "text/javascript" }));
+            try {
+                await scriptRun(source);
+                return;
+            } catch {
+                // Refused: from its address, below.
+            } finally {
+                URL.revokeObjectURL(source);
+            }
+        }
+        try {
+            await scriptRun(address(name), integrityOf(name));
+        } catch {
+            await download(name, () => {});
+            throw wrongType(name) ?? new LoadFault(say("The file {file} did not run in this browser.", { file: name }),
+                                                   againRemedy());
+        }
     }
 
     // The game stops before or while it starts (its WebAssembly refused, a
@@ -305,29 +349,35 @@
     }
 
     function startDownloads() {
-        // All three download at once, the WebAssembly compiling as it
-        // comes. The game's script starts once it and the data have passed
-        // their checks, while the WebAssembly may still compile; the
-        // WebAssembly is started once it has passed its own checks (a
-        // fault of the checks is said before one of the compiler's).
+        // All three download at once from the head, the WebAssembly
+        // compiling as it comes. The game's script runs (it only defines
+        // the game's factory) as soon as it has passed its checks; the game
+        // is made once the data has passed its checks and the page's
+        // scripts have run; the WebAssembly is instantiated once it has
+        // passed its own checks and compiled (a fault of the checks is said
+        // before one of the compiler's).
         const wasm = downloadAndCompile(kWasm, progress);
         const wasmReady = wasm.checked.then(() => wasm.compiled);
         wasmReady.catch(loadFault);
-        Promise.all([download(kScript, progress), download(kData, progress)])
+        const scriptRan = download(kScript, progress).then((bytes) => runScript(kScript, bytes));
+        Promise.all([scriptRan, download(kData, progress)])
             .then(async ([, data]) => {
-                // This script runs before the page's (tavlo-page.js), which must
-                // have run too.
+                // This script runs before the page's (tavlo-page.js), which
+                // makes the game's Module: it must have run too.
                 if (document.readyState === "loading") {
                     await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
                 }
                 // A fault said already (the WebAssembly's): the game is not started.
                 if (started) return;
+                if (typeof window.TavloGame !== "function") {
+                    throw new LoadFault(say("The file {file} did not run in this browser.", { file: kScript }), againRemedy());
+                }
                 const module = gameModule();
                 watchStart(module);
                 module.instantiateWasm = (imports, receiveInstance) => {
                     // The program starts in a task of its own, not in the
-                    // one that ran the game's script: two shorter tasks
-                    // leave the page free to answer in between.
+                    // one that made the game: two shorter tasks leave the
+                    // page free to answer in between.
                     wasmReady.then((wasmModule) => WebAssembly.instantiate(wasmModule, imports)
                         .then((instance) => nextTask().then(() => receiveInstance(instance, wasmModule)))
                         .catch((error) => showFault(say("The game stopped while it started: {reason}.", { reason: String(error) }),
@@ -344,7 +394,8 @@
                     nextTask().then(() => module.removeRunDependency("tavlo-main-apart"));
                 });
                 showLoading(say("Starting the game."));
-                return runScript(kScript);
+                // A fault as it starts is said by watchStart().
+                window.TavloGame(module).catch(() => {});
             })
             .catch(loadFault);
     }
