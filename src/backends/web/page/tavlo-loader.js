@@ -320,13 +320,25 @@
     const names = [kScript, kWasm, kData];
     const total = names.reduce((sum, name) => sum + build.files[name].size, 0);
     const received = new Map();
-    const progress = (name, bytes) => {
-        received.set(name, bytes);
+    const showReceived = () => {
         const sum = [...received.values()].reduce((a, b) => a + b, 0);
         showLoading(say("Loading the game: {received} KB of {total} KB.",
                         { received: kilobytes(sum, total), total: kilobytes(total) }));
     };
-    progress(kScript, 0);
+    // The line is written once a frame, however many pieces came in it.
+    let lineDue = false;
+    const progress = (name, bytes) => {
+        received.set(name, bytes);
+        if (lineDue) return;
+        lineDue = true;
+        requestAnimationFrame(() => {
+            lineDue = false;
+            if (!startingShown) showReceived();
+        });
+    };
+    let startingShown = false;
+    received.set(kScript, 0);
+    showReceived();
     startDownloads();
 
     // A task after this one. Not a timer: a page opened behind another
@@ -351,33 +363,43 @@
     function startDownloads() {
         // All three download at once from the head, the WebAssembly
         // compiling as it comes. The game's script runs (it only defines
-        // the game's factory) as soon as it has passed its checks; the game
-        // is made once the data has passed its checks and the page's
-        // scripts have run; the WebAssembly is instantiated once it has
-        // passed its own checks and compiled (a fault of the checks is said
-        // before one of the compiler's).
+        // the game's factory) as soon as it has passed its checks, and the
+        // game is made once the data has passed its checks too; the
+        // WebAssembly is instantiated once it has passed its own checks
+        // and compiled (a fault of the checks is said before one of the
+        // compiler's), and its files laid out, all while the page's other
+        // scripts may still run. The program's main waits for them: it
+        // calls on the page (tavlo-page.js).
         const wasm = downloadAndCompile(kWasm, progress);
         const wasmReady = wasm.checked.then(() => wasm.compiled);
         wasmReady.catch(loadFault);
+        // The page's script makes a Module with its print and printErr; the
+        // game's own takes its place once it has run, and hands them on.
+        let pageHooks = {};
+        const module = {
+            print: (text) => (pageHooks.print ?? console.log)(text),
+            printErr: (text) => (pageHooks.printErr ?? console.error)(text),
+        };
+        const pageRan = new Promise((resolve) => {
+            if (document.readyState !== "loading") resolve();
+            else document.addEventListener("DOMContentLoaded", () => resolve(), { once: true });
+        }).then(() => {
+            pageHooks = window.Module ?? {};
+            window.Module = module;
+        });
         const scriptRan = download(kScript, progress).then((bytes) => runScript(kScript, bytes));
         Promise.all([scriptRan, download(kData, progress)])
-            .then(async ([, data]) => {
-                // This script runs before the page's (tavlo-page.js), which
-                // makes the game's Module: it must have run too.
-                if (document.readyState === "loading") {
-                    await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
-                }
-                // A fault said already (the WebAssembly's): the game is not started.
+            .then(([, data]) => {
+                // A fault said already (the WebAssembly's): the game is not made.
                 if (started) return;
                 if (typeof window.TavloGame !== "function") {
                     throw new LoadFault(say("The file {file} did not run in this browser.", { file: kScript }), againRemedy());
                 }
-                const module = gameModule();
                 watchStart(module);
                 module.instantiateWasm = (imports, receiveInstance) => {
-                    // The program starts in a task of its own, not in the
-                    // one that made the game: two shorter tasks leave the
-                    // page free to answer in between.
+                    // The instance is taken in a task of its own, not in
+                    // the one that made the game: shorter tasks leave the
+                    // page free to go on in between.
                     wasmReady.then((wasmModule) => WebAssembly.instantiate(wasmModule, imports)
                         .then((instance) => nextTask().then(() => receiveInstance(instance, wasmModule)))
                         .catch((error) => showFault(say("The game stopped while it started: {reason}.", { reason: String(error) }),
@@ -387,13 +409,19 @@
                     return {};
                 };
                 module.getPreloadedPackage = () => data.buffer;
-                // And the program's main in a task after the one that laid
-                // out its files.
-                module.preRun = [].concat(module.preRun ?? [], () => {
+                // The program's main once the page's scripts have run, and
+                // in a task after the one that laid out its files.
+                module.preRun = [() => {
                     module.addRunDependency("tavlo-main-apart");
                     nextTask().then(() => module.removeRunDependency("tavlo-main-apart"));
-                });
-                showLoading(say("Starting the game."));
+                    module.addRunDependency("tavlo-page");
+                    pageRan.then(() => {
+                        if (started) return;
+                        startingShown = true;
+                        showLoading(say("Starting the game."));
+                        module.removeRunDependency("tavlo-page");
+                    });
+                }];
                 // A fault as it starts is said by watchStart().
                 window.TavloGame(module).catch(() => {});
             })
