@@ -70,11 +70,15 @@ async function writeSite(pageFolder, siteFolder, names) {
     }
     const id = whole.digest("hex").slice(0, 16);
 
+    // The game's script runs only where its bytes have this digest.
+    const integrity = "sha256-" + Buffer.from(files["tavlo-penka.js"].sha256, "hex").toString("base64");
     const game = { id, files: Object.fromEntries(kGameFiles.map((name) => [name, files[name]])) };
+    game.files["tavlo-penka.js"] = { ...game.files["tavlo-penka.js"], integrity };
     const cached = ["./", `tavlo-penka.webmanifest?v=${id}`, ...names.map((name) => `${name}?v=${id}`)];
     const values = {
         TAVLO_BUILD_ID: id,
         TAVLO_BUILD_FILES: JSON.stringify(game),
+        TAVLO_GAME_SCRIPT_INTEGRITY: integrity,
         TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
         TAVLO_GAME_SCRIPT: "",
     };

@@ -1,10 +1,13 @@
 // The page's first script, in its head: where the browser can run the game,
-// the game's three files are asked for from the page's first bytes on, and
-// the WebAssembly compiles as it comes, one branch of its body to the
-// compiler and the other kept for the loader's checks. The loader
-// (tavlo-loader.js) takes the answers up as they are, checks every file and
-// says every fault; nothing here runs or instantiates anything. A browser
-// that cannot run the game downloads nothing.
+// the game's three files are asked for from the page's first bytes on. The
+// WebAssembly compiles as it comes, the compiler reading the answer and a
+// copy of it kept for the loader's checks. The game's script loads as a
+// script of the page, which the browser runs only once its bytes have the
+// build's SHA-256 (its integrity): it only defines the game's factory. The
+// loader (tavlo-loader.js) takes the rest up, checks the WebAssembly and
+// the data, says every fault, and makes the game; nothing here
+// instantiates anything. A browser that cannot run the game downloads
+// nothing.
 "use strict";
 
 (function () {
@@ -16,9 +19,18 @@
         return promise;
     };
     const answers = {};
-    for (const name of ["tavlo-penka.wasm", "tavlo-penka.js", "tavlo-penka.data"]) {
+    for (const name of ["tavlo-penka.wasm", "tavlo-penka.data"]) {
         answers[name] = settled(fetch(name + "?v=@TAVLO_BUILD_ID@"));
     }
+    const script = document.createElement("script");
+    script.src = "tavlo-penka.js?v=@TAVLO_BUILD_ID@";
+    script.integrity = "@TAVLO_GAME_SCRIPT_INTEGRITY@";
+    script.async = true;
+    const scriptRan = settled(new Promise((resolve, reject) => {
+        script.addEventListener("load", resolve, { once: true });
+        script.addEventListener("error", reject, { once: true });
+    }));
+    document.head.appendChild(script);
     const compiles = typeof WebAssembly.compileStreaming === "function";
     const servedAsWasm = (response) =>
         (response.headers.get("Content-Type") ?? "").split(";")[0].trim().toLowerCase() === "application/wasm";
@@ -41,5 +53,5 @@
         }
         return { response, body: checked, module: settled(WebAssembly.compileStreaming(compiled)) };
     }));
-    window.TavloEarly = { answers, wasm };
+    window.TavloEarly = { answers, wasm, scriptRan };
 })();

@@ -213,47 +213,21 @@
         return { checked, compiled };
     }
 
-    // A script element for `source`, settled when it has run or was
-    // refused.
-    function scriptRun(source, integrity = "") {
-        return new Promise((resolve, reject) => {
+    // The game's script, run by the browser only where its bytes have the
+    // build's digest (the head's script asked for it already): where the
+    // browser refuses it, it is downloaded and checked here to say why.
+    async function runScript(name) {
+        const ran = early.scriptRan ?? new Promise((resolve, reject) => {
             const script = document.createElement("script");
-            if (integrity) script.integrity = integrity;
-            script.src = source;
+            script.integrity = build.files[name].integrity;
+            script.src = address(name);
             script.async = true;
             script.addEventListener("load", resolve, { once: true });
             script.addEventListener("error", reject, { once: true });
-            document.body.appendChild(script);
+            document.head.appendChild(script);
         });
-    }
-
-    // The digest in the form a script's integrity takes.
-    function integrityOf(name) {
-        const hex = build.files[name].sha256;
-        return "sha256-" + btoa(String.fromCharCode(...hex.match(/../g).map((pair) => parseInt(pair, 16))));
-    }
-
-    // The game's script, run from the bytes that passed the checks (no
-    // second download, parsed while the WebAssembly compiles). Where the
-    // server named it something other than a script, or the page may not
-    // run a script of its own making (a content security policy), it runs
-    // from its address instead, as the server sent it, and the browser
-    // checks its digest first; where the browser refuses that, the file is
-    // downloaded and checked again to say why.
-    async function runScript(name, bytes) {
-        if (kTypes[name].taken.test(servedTypes[name])) {
-            const source = URL.createObjectURL(new Blob([bytes], { type: "text/javascript" }));
-            try {
-                await scriptRun(source);
-                return;
-            } catch {
-                // Refused: from its address, below.
-            } finally {
-                URL.revokeObjectURL(source);
-            }
-        }
         try {
-            await scriptRun(address(name), integrityOf(name));
+            await ran;
         } catch {
             await download(name, () => {});
             throw wrongType(name) ?? new LoadFault(say("The file {file} did not run in this browser.", { file: name }),
@@ -363,8 +337,8 @@
     function startDownloads() {
         // All three download at once from the head, the WebAssembly
         // compiling as it comes. The game's script runs (it only defines
-        // the game's factory) as soon as it has passed its checks, and the
-        // game is made once the data has passed its checks too; the
+        // the game's factory) as soon as the browser has checked it, and
+        // the game is made once the data has passed its checks too; the
         // WebAssembly is instantiated once it has passed its own checks
         // and compiled (a fault of the checks is said before one of the
         // compiler's), and its files laid out, all while the page's other
@@ -387,7 +361,7 @@
             pageHooks = window.Module ?? {};
             window.Module = module;
         });
-        const scriptRan = download(kScript, progress).then((bytes) => runScript(kScript, bytes));
+        const scriptRan = runScript(kScript).then(() => progress(kScript, build.files[kScript].size));
         Promise.all([scriptRan, download(kData, progress)])
             .then(([, data]) => {
                 // A fault said already (the WebAssembly's): the game is not made.
