@@ -210,6 +210,8 @@
         const answered = started.then(({ response }) => response);
         const checked = request(name, answered).then(() => started).then(({ body }) => checkedBytes(name, body, progress));
         const compiled = started.then(({ module }) => module ?? checked.then((bytes) => WebAssembly.compile(bytes)));
+        // Its fault counts only once the checks have passed (wasmReady).
+        compiled.catch(() => {});
         return { checked, compiled };
     }
 
