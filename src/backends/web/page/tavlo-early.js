@@ -26,6 +26,9 @@
     script.src = "tavlo-penka.js?v=@TAVLO_BUILD_ID@";
     script.integrity = "@TAVLO_GAME_SCRIPT_INTEGRITY@";
     script.async = true;
+    // As soon as the other two, which the page fetches: a script the page
+    // adds is otherwise asked for behind them.
+    script.fetchPriority = "high";
     const scriptRan = settled(new Promise((resolve, reject) => {
         script.addEventListener("load", resolve, { once: true });
         script.addEventListener("error", reject, { once: true });
