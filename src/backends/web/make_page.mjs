@@ -102,9 +102,11 @@ async function writeShell(pageFolder, shell) {
     page = page.replace(/^<!-- The game's files download [^]*?<!-- end of the early downloads -->\n/m, "");
     // The loader goes last, just before the game's script: in the one file
     // it hooks into the game's start as that script begins.
-    const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n/;
-    if (!loader.test(page)) throw new Error("index.html: no loader");
-    page = page.replace(loader, "").replace(kGameScriptLine, '<script src="tavlo-loader.js"></script>\n{{{ SCRIPT }}}\n');
+    // The mark the first paint waits for goes with it.
+    const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n<template id="tavlo-loading-said"><\/template>\n/;
+    if (!loader.test(page)) throw new Error("index.html: no loader, or no mark after it");
+    page = page.replace(loader, "").replace(kGameScriptLine,
+        '<script src="tavlo-loader.js"></script>\n<template id="tavlo-loading-said"></template>\n{{{ SCRIPT }}}\n');
     page = await inline(page, pageFolder);
     page = fill(page, { TAVLO_BUILD_FILES: JSON.stringify({ single: true }) });
     if (!page.includes("{{{ SCRIPT }}}")) throw new Error("index.html: no place for the game's script");

@@ -5,9 +5,10 @@
 // with its data in hand. The head's first script (tavlo-early.js) has
 // asked for the three files already and the WebAssembly compiles as it
 // downloads; it is instantiated only once its bytes have passed the same
-// checks. The game's script runs from its checked bytes as soon as they
-// pass, while the WebAssembly still compiles: it only defines the game's
-// factory, which makes the game once the page's scripts have run. The
+// checks. The browser runs the game's script once it has checked it against
+// the build's SHA-256, while the WebAssembly may still compile: it only
+// defines the game's factory, which makes the game; its main waits for
+// the page's scripts. The
 // build writes the page's scripts into the page, so that the line shows
 // with its first paint. After the title, the service worker is registered,
 // which keeps the build for offline use. In the one-file build everything
