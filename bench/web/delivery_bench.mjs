@@ -27,16 +27,18 @@ function summary(values, unit, digits = 0) {
     return `${median.toFixed(digits)} ${unit} (${sorted[0].toFixed(digits)}-${sorted.at(-1).toFixed(digits)}, n=${sorted.length})`;
 }
 
-// A TCP proxy in front of the page's server that counts what it sends back.
+// A TCP proxy in front of the page's server that counts what it sends back,
+// and when (the machine's clock, in ms).
 async function countingProxy(target) {
     const { hostname, port } = new URL(target);
     // Bodies sent: answers of 200 (the rest here are 304s and 404s).
-    const counter = { bytes: 0, bodies: 0 };
+    const counter = { bytes: 0, bodies: 0, sent: [] };
     const proxy = createServer((client) => {
         const upstream = connect(Number(port), hostname);
         client.pipe(upstream);
         upstream.on("data", (piece) => {
             counter.bytes += piece.length;
+            counter.sent.push({ at: performance.timeOrigin + performance.now(), bytes: piece.length });
             counter.bodies += (piece.toString("latin1").match(/HTTP\/1\.1 200 /g) ?? []).length;
         });
         upstream.pipe(client);
@@ -67,7 +69,8 @@ async function load(context, address, { network, cpu }) {
     await page.addInitScript(marks);
     await page.goto(address + `?time=${kTime}`);
     await page.waitForFunction(() => window.__titleAt !== undefined, null, { polling: 5 });
-    const times = await page.evaluate(() => ({ title: window.__titleAt, loading: window.__loadingAt ?? null,
+    const times = await page.evaluate(() => ({ title: window.__titleAt, titleClock: performance.timeOrigin + window.__titleAt,
+                                               loading: window.__loadingAt ?? null,
                                                firstPaint: performance.getEntriesByName("first-paint")[0]?.startTime ?? null }));
     return { page, devtools, times };
 }
@@ -132,9 +135,14 @@ try {
     for (let round = 0; round < kRounds; ++round) {
         const context = await browser.newContext();
         proxy.counter.bytes = 0;
+        proxy.counter.sent = [];
         const first = await load(context, proxy.address, { network: kThrottled });
         throttled.loads.push(first.times.title);
-        throttled.untilTitle.push(proxy.counter.bytes);
+        // What was sent before the title was drawn: the page registers its
+        // service worker then, whose downloads begin while this reads the
+        // title's time.
+        throttled.untilTitle.push(proxy.counter.sent.filter((piece) => piece.at <= first.times.titleClock)
+            .reduce((sum, piece) => sum + piece.bytes, 0));
         if (first.times.loading !== null) throttled.loading.push(first.times.loading);
         if (first.times.firstPaint !== null) throttled.paint.push(first.times.firstPaint);
         await untilKeptOffline(first.page);

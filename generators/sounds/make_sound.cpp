@@ -1,26 +1,20 @@
-// make_sound NAME OUTPUT.wav: synthesises one of the game's sounds (see
-// recipes.cpp) and writes it as a 16-bit mono WAV file. Run by the build.
-#include "recipes.h"
-#include "wav_writer.h"
+// make_sound NAME OUTPUT.wav: makes one of the game's sounds (see
+// src/sounds/recipes.cpp) and writes it as a 16-bit mono WAV file. Run by
+// the build.
+#include <stdexcept>
+#include <string>
 
-#include <exception>
-#include <iostream>
+#include "generator_main.h"
+#include "recipes.h"
+#include "sound_maker.h"
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::cerr << "usage: make_sound NAME OUTPUT.wav\n";
-        return 2;
-    }
-    const auto sound = tavlo::sounds::SoundNamed(argv[1]);
-    if (!sound) {
-        std::cerr << "make_sound: no sound named " << argv[1] << '\n';
-        return 1;
-    }
-    try {
-        tavlo::sounds::WriteMonoPcm16Wav(argv[2], sound->sampleRate, sound->samples);
-    } catch (const std::exception& error) {
-        std::cerr << "make_sound: " << error.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return generators::RunGenerator("make_sound", "usage: make_sound NAME OUTPUT.wav\n", [&] {
+        if (argc != 3) return false;
+        auto recipe = tavlo::sounds::RecipeNamed(argv[1]);
+        if (!recipe) throw std::runtime_error(std::string("no sound named ") + argv[1]);
+        const auto wav = tavlo::sounds::MakeSound(std::move(*recipe));
+        generators::WriteTextFile(argv[2], std::string(wav.begin(), wav.end()));
+        return true;
+    });
 }

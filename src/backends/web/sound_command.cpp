@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kPlayer = "plany ";
 constexpr std::string_view kExtension = ".wav";
-constexpr std::string_view kPackedExtension = ".flac";
 
 bool IsPlainFileNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
@@ -25,12 +24,6 @@ std::string SoundFileOf(const std::string& command) {
     if (name.size() <= kExtension.size() || !name.ends_with(kExtension) || name.front() == '.') return "";
     if (!std::all_of(name.begin(), name.end(), IsPlainFileNameCharacter)) return "";
     return std::string(name);
-}
-
-std::string PackedSoundFileOf(const std::string& soundFile) {
-    const std::string_view name = soundFile;
-    if (!name.ends_with(kExtension)) return soundFile;
-    return std::string(name.substr(0, name.size() - kExtension.size())) + std::string(kPackedExtension);
 }
 
 }  // namespace tavlo

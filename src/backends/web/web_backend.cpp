@@ -3,10 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "frame.h"
 #include "record_line.h"
@@ -27,6 +27,10 @@ EM_JS(int, TavloTakePress, (int* fields, char* text, int textSize), {
     return 1;
 });
 EM_ASYNC_JS(void, TavloAwaitPress, (), { await TavloPage.pressArrived(); });
+// Waits for a key press or else the page's next turn, a task of its own
+// (after the screen shown is painted): 1 when it was the turn.
+EM_ASYNC_JS(int, TavloAwaitPressOrTurn, (), { return await TavloPage.pressOrTurn(); });
+EM_ASYNC_JS(void, TavloAwaitTurn, (), { await TavloPage.turn(); });
 EM_ASYNC_JS(void, TavloSleep, (int milliseconds), { await TavloPage.sleep(milliseconds); });
 EM_ASYNC_JS(int, TavloPlaySound, (const char* name, const uint8_t* bytes, int length),
             { return await TavloPage.playSound(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
@@ -54,6 +58,21 @@ namespace tavlo {
 namespace {
 
 constexpr int kCommandFailed = 1;
+
+// The sounds are made in turns of the page's of about this long, each in
+// pieces of this many samples of a voice (the longest piece, of the buzz's
+// many harmonics, about half a millisecond on a laptop).
+constexpr double kMakingTurnMilliseconds = 4.0;
+constexpr std::size_t kPieceSamples = 256;
+
+// Makes pieces until all is made or the turn is over.
+template <typename MakePiece, typename Made>
+void MakeForATurn(MakePiece makePiece, Made made) {
+    const double end = emscripten_get_now() + kMakingTurnMilliseconds;
+    do {
+        makePiece();
+    } while (!made() && emscripten_get_now() < end);
+}
 
 }  // namespace
 
@@ -94,9 +113,18 @@ void WebBackend::beginWait(WaitKind kind, const View& view) {
 
 void WebBackend::endWait() { keys_.endWait(); }
 
+// While the program waits for a key, the sounds not yet made are made in
+// the page's turns, each begun once the page is free, so that neither the
+// screen nor a key press waits for them.
 uint8_t WebBackend::nextKey(const View& view) {
     present(view);
-    for (takePagePresses(); keys_.empty(); takePagePresses()) TavloAwaitPress();
+    for (takePagePresses(); keys_.empty(); takePagePresses()) {
+        if (sounds_.allMade()) {
+            TavloAwaitPress();
+        } else if (TavloAwaitPressOrTurn() != 0) {
+            MakeForATurn([this] { sounds_.makeMore(kPieceSamples); }, [this] { return sounds_.allMade(); });
+        }
+    }
     const uint8_t code = keys_.pop();
     TavloKeyTaken(code);
     return code;
@@ -108,8 +136,9 @@ void WebBackend::delay(uint16_t milliseconds, const View& view) {
 }
 
 // The page runs no command interpreter: the one command it knows is the sound
-// player with a file of the data folder, played through the page's audio.
-// Nothing of the command's text is ever run.
+// player with one of the game's sounds, played through the page's audio.
+// Nothing of the command's text is ever run. A sound not yet made when it is
+// asked for is made first, in the page's turns.
 int WebBackend::runCommand(const std::string& command, const View& view) {
     present(view);
     const std::string name = SoundFileOf(command);
@@ -117,18 +146,16 @@ int WebBackend::runCommand(const std::string& command, const View& view) {
         WriteStandardError("tavlo-penka: " + command + ": no such command in the browser\n");
         return kCommandFailed;
     }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(PackedSoundFileOf(name).c_str(), "rb"),
-                                                               std::fclose);
-    if (!file) {
+    if (!sounds_.has(name)) {
         WriteStandardError("plany: " + name + ": the file cannot be opened\n");
         return kCommandFailed;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t piece[4096];
-    for (size_t got; (got = std::fread(piece, 1, sizeof piece, file.get())) > 0;) {
-        bytes.insert(bytes.end(), piece, piece + got);
+    while (!sounds_.made(name)) {
+        MakeForATurn([&] { sounds_.makeMore(name, kPieceSamples); }, [&] { return sounds_.made(name); });
+        if (!sounds_.made(name)) TavloAwaitTurn();
     }
-    return TavloPlaySound(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    const std::span<const uint8_t> wav = sounds_.wav(name);
+    return TavloPlaySound(name.c_str(), wav.data(), static_cast<int>(wav.size()));
 }
 
 namespace {

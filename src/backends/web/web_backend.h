@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "game_settings.h"
 #include "key_input.h"
+#include "made_sounds.h"
 
 namespace tavlo {
 
@@ -45,6 +46,8 @@ private:
     void takePagePresses();
 
     KeyInput keys_;
+    // The game's sounds, made while the program waits for a key.
+    MadeSounds sounds_;
 
     // The frame handed to the page. Not a vector: growing one sets each
     // pixel in turn, where this is cleared at once and then overwritten.

@@ -34,11 +34,5 @@ TEST(SoundCommand, OnlyThePlayerWithAPlainSoundFileIsRun) {
     for (const auto& [command, soundFile] : cases) EXPECT_EQ(SoundFileOf(command), soundFile) << command;
 }
 
-TEST(SoundCommand, TheBrowsersDataHoldsEachSoundAsFlac) {
-    EXPECT_EQ(PackedSoundFileOf("pianorol.wav"), "pianorol.flac");
-    EXPECT_EQ(PackedSoundFileOf("my-sound_2.wav"), "my-sound_2.flac");
-    EXPECT_EQ(PackedSoundFileOf("wav.wav"), "wav.flac");
-}
-
 }  // namespace
 }  // namespace tavlo

@@ -56,6 +56,32 @@
         tabbing: false,
     };
 
+    // ---- Turns -------------------------------------------------------------
+    // The program's own work while it waits (making its sounds) runs in
+    // turns, each a task of its own begun through a message channel, never a
+    // timer, which a page behind another tab gets held back; the first turn
+    // after a new screen comes once that screen is painted, so that the work
+    // never stands between a screen and its frame.
+    let screenPainted = true;
+
+    function nextTask() {
+        return new Promise((resolve) => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve();
+            channel.port2.postMessage(null);
+        });
+    }
+
+    function turnAfterPaint() {
+        if (screenPainted) return nextTask();
+        return new Promise((resolve) => {
+            requestAnimationFrame(() => {
+                screenPainted = true;
+                nextTask().then(resolve);
+            });
+        });
+    }
+
     function announce(name, detail) {
         window.dispatchEvent(new CustomEvent(name, { detail }));
     }
@@ -595,6 +621,7 @@
         disagreement,
         present(bytes, width, height) {
             frameShown = true;
+            screenPainted = false;
             // A view of the program's pixels, not a copy: putImageData copies them once.
             const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
             pictureContext.putImageData(new ImageData(pixels, width, height), 0, 0);
@@ -618,6 +645,22 @@
             if (state.presses.length > 0) return Promise.resolve();
             return new Promise((resolve) => { state.pressWaiter = resolve; });
         },
+        // A key press (0) or else the page's next turn (1), whichever comes
+        // first: the program makes its sounds in these turns while it waits
+        // for a key.
+        pressOrTurn() {
+            if (state.presses.length > 0) return Promise.resolve(0);
+            return new Promise((resolve) => {
+                const waiter = () => resolve(0);
+                state.pressWaiter = waiter;
+                turnAfterPaint().then(() => {
+                    if (state.pressWaiter !== waiter) return;
+                    state.pressWaiter = null;
+                    resolve(1);
+                });
+            });
+        },
+        turn: nextTask,
         sleep(milliseconds) {
             return new Promise((resolve) => setTimeout(resolve, milliseconds));
         },

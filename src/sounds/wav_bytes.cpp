@@ -1,11 +1,7 @@
-#include "wav_writer.h"
+#include "wav_bytes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <stdexcept>
-#include <vector>
 
 namespace tavlo::sounds {
 
@@ -18,22 +14,22 @@ constexpr std::uint16_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
 constexpr std::uint32_t kFmtChunkSize = 16;
 // "WAVE" + the fmt chunk with its 8-byte header + the data chunk's header.
 constexpr std::uint32_t kRiffOverhead = 4 + (8 + kFmtChunkSize) + 8;
+// The whole file but the samples: the RIFF chunk's header and the above.
+constexpr std::size_t kHeaderSize = 8 + kRiffOverhead;
 
-// WAV fields are little-endian whatever the machine is.
-class LittleEndianBytes {
+// Writes a file's fields in place, little-endian whatever the machine is.
+class LittleEndianWriter {
 public:
-    void tag(const char (&four)[5]) { bytes_.insert(bytes_.end(), four, four + 4); }
+    explicit LittleEndianWriter(std::uint8_t* at) : at_(at) {}
+    void tag(const char (&four)[5]) { at_ = std::copy(four, four + 4, at_); }
     void u16(std::uint16_t value) { put(value, 2); }
     void u32(std::uint32_t value) { put(value, 4); }
-    const std::vector<char>& bytes() const { return bytes_; }
 
 private:
     void put(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) {
-            bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-        }
+        for (int i = 0; i < count; ++i) *at_++ = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFFu);
     }
-    std::vector<char> bytes_;
+    std::uint8_t* at_;
 };
 
 std::int16_t ToPcm16(double sample) {
@@ -42,11 +38,12 @@ std::int16_t ToPcm16(double sample) {
 
 }  // namespace
 
-void WriteMonoPcm16Wav(const std::string& path, int sampleRate, std::span<const double> samples) {
+std::vector<std::uint8_t> MonoPcm16Wav(int sampleRate, std::span<const double> samples) {
     const auto dataSize = static_cast<std::uint32_t>(samples.size() * kBytesPerFrame);
     const auto rate = static_cast<std::uint32_t>(sampleRate);
 
-    LittleEndianBytes out;
+    std::vector<std::uint8_t> bytes(kHeaderSize + dataSize);
+    LittleEndianWriter out(bytes.data());
     out.tag("RIFF");
     out.u32(kRiffOverhead + dataSize);
     out.tag("WAVE");
@@ -63,13 +60,7 @@ void WriteMonoPcm16Wav(const std::string& path, int sampleRate, std::span<const 
     for (double sample : samples) {
         out.u16(static_cast<std::uint16_t>(ToPcm16(sample)));
     }
-
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.bytes().data(), static_cast<std::streamsize>(out.bytes().size()));
-    file.close();
-    if (!file) {
-        throw std::runtime_error("cannot write " + path);
-    }
+    return bytes;
 }
 
 }  // namespace tavlo::sounds

@@ -32,6 +32,19 @@ double PartialFrequency(double fundamental, int k) {
     return k * fundamental * std::sqrt(1.0 + kPianoInharmonicity * k * k);
 }
 
+struct VoiceSpan {
+    std::size_t first;
+    std::size_t end;
+};
+
+VoiceSpan SpanOf(const Voice& voice, const Track& track) {
+    if (const auto* note = std::get_if<PianoNote>(&voice)) {
+        return {track.indexAt(note->startSeconds), track.samples.size()};
+    }
+    const Buzz& buzz = *std::get_if<Buzz>(&voice);
+    return {track.indexAt(buzz.startSeconds), track.indexAt(buzz.startSeconds + buzz.lengthSeconds)};
+}
+
 }  // namespace
 
 Track::Track(int rate, double seconds)
@@ -41,40 +54,56 @@ std::size_t Track::indexAt(double seconds) const {
     return std::min(samples.size(), static_cast<std::size_t>(std::lround(seconds * sampleRate)));
 }
 
-void AddPianoNote(Track& track, double startSeconds, double frequency, double ringSeconds) {
+VoiceMixer::VoiceMixer(const Voice& voice, const Track& track) : voice_(voice) {
+    const VoiceSpan span = SpanOf(voice, track);
+    first_ = span.first;
+    next_ = span.first;
+    end_ = std::max(span.first, span.end);
+}
+
+bool VoiceMixer::mixMore(Track& track, std::size_t count) {
+    const std::size_t end = next_ + std::min(count, end_ - next_);
+    if (const auto* note = std::get_if<PianoNote>(&voice_)) {
+        mixPiano(*note, track, end);
+    } else {
+        mixBuzz(*std::get_if<Buzz>(&voice_), track, end);
+    }
+    next_ = end;
+    return mixed();
+}
+
+void VoiceMixer::mixPiano(const PianoNote& note, Track& track, std::size_t end) const {
     const double nyquistLimit = kHighestPartialShareOfRate * track.sampleRate;
-    for (std::size_t i = track.indexAt(startSeconds); i < track.samples.size(); ++i) {
-        const double t = static_cast<double>(i) / track.sampleRate - startSeconds;
+    for (std::size_t i = next_; i < end; ++i) {
+        const double t = static_cast<double>(i) / track.sampleRate - note.startSeconds;
         const double attack = SmoothRise(t, kPianoAttackSeconds);
         double value = 0.0;
         for (int k = 1; k <= kPianoPartials; ++k) {
-            const double f = PartialFrequency(frequency, k);
+            const double f = PartialFrequency(note.frequency, k);
             if (f >= nyquistLimit) {
                 break;
             }
             const double level = 1.0 / (k * k);
-            const double decay = std::exp(-t * (1.0 + 0.6 * (k - 1)) / ringSeconds);
+            const double decay = std::exp(-t * (1.0 + 0.6 * (k - 1)) / note.ringSeconds);
             value += level * decay * std::sin(kTwoPi * f * t);
         }
         track.samples[i] += attack * value;
     }
 }
 
-void AddBuzz(Track& track, double startSeconds, double lengthSeconds, double fromHz, double toHz) {
+void VoiceMixer::mixBuzz(const Buzz& buzz, Track& track, std::size_t end) {
     const double nyquistLimit = kHighestPartialShareOfRate * track.sampleRate;
-    const std::size_t first = track.indexAt(startSeconds);
-    const std::size_t end = track.indexAt(startSeconds + lengthSeconds);
-    double phase = 0.0;
-    for (std::size_t i = first; i < end; ++i) {
-        const double t = static_cast<double>(i - first) / track.sampleRate;
-        const double frequency = fromHz + (toHz - fromHz) * t / lengthSeconds;
-        const double envelope = SmoothRise(t, kBuzzEdgeSeconds) * SmoothRise(lengthSeconds - t, kBuzzEdgeSeconds);
+    const double length = buzz.lengthSeconds;
+    for (std::size_t i = next_; i < end; ++i) {
+        const double t = static_cast<double>(i - first_) / track.sampleRate;
+        const double frequency = buzz.fromHz + (buzz.toHz - buzz.fromHz) * t / length;
+        const double envelope = SmoothRise(t, kBuzzEdgeSeconds) * SmoothRise(length - t, kBuzzEdgeSeconds);
         double value = 0.0;
         for (int k = 1; k * frequency < nyquistLimit; ++k) {
-            value += std::sin(k * phase) / k;
+            value += std::sin(k * phase_) / k;
         }
         track.samples[i] += envelope * value;
-        phase = std::fmod(phase + kTwoPi * frequency / track.sampleRate, kTwoPi);
+        phase_ = std::fmod(phase_ + kTwoPi * frequency / track.sampleRate, kTwoPi);
     }
 }
 
