@@ -70,11 +70,15 @@ async function writeSite(pageFolder, siteFolder, names) {
     }
     const id = whole.digest("hex").slice(0, 16);
 
+    // The game's script runs only where its bytes have this digest.
+    const integrity = "sha256-" + Buffer.from(files["tavlo-penka.js"].sha256, "hex").toString("base64");
     const game = { id, files: Object.fromEntries(kGameFiles.map((name) => [name, files[name]])) };
+    game.files["tavlo-penka.js"] = { ...game.files["tavlo-penka.js"], integrity };
     const cached = ["./", `tavlo-penka.webmanifest?v=${id}`, ...names.map((name) => `${name}?v=${id}`)];
     const values = {
         TAVLO_BUILD_ID: id,
         TAVLO_BUILD_FILES: JSON.stringify(game),
+        TAVLO_GAME_SCRIPT_INTEGRITY: integrity,
         TAVLO_CACHED_FILES: JSON.stringify(cached, null, 1),
         TAVLO_GAME_SCRIPT: "",
     };
@@ -95,12 +99,14 @@ async function writeShell(pageFolder, shell) {
     // Nothing lies beside the one file: no icons, no manifest, no files to
     // download.
     page = page.replace(/^<link rel="(icon|apple-touch-icon|manifest)"[^\n]*\n/gm, "");
-    page = page.replace(/^<!-- The game's files download [^]*?<!-- end of the preloads -->\n/m, "");
+    page = page.replace(/^<!-- The game's files download [^]*?<!-- end of the early downloads -->\n/m, "");
     // The loader goes last, just before the game's script: in the one file
     // it hooks into the game's start as that script begins.
-    const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n/;
-    if (!loader.test(page)) throw new Error("index.html: no loader");
-    page = page.replace(loader, "").replace(kGameScriptLine, '<script src="tavlo-loader.js"></script>\n{{{ SCRIPT }}}\n');
+    // The mark the first paint waits for goes with it.
+    const loader = /<script src="tavlo-loader\.js[^"]*"><\/script>\n<template id="tavlo-loading-said"><\/template>\n/;
+    if (!loader.test(page)) throw new Error("index.html: no loader, or no mark after it");
+    page = page.replace(loader, "").replace(kGameScriptLine,
+        '<script src="tavlo-loader.js"></script>\n<template id="tavlo-loading-said"></template>\n{{{ SCRIPT }}}\n');
     page = await inline(page, pageFolder);
     page = fill(page, { TAVLO_BUILD_FILES: JSON.stringify({ single: true }) });
     if (!page.includes("{{{ SCRIPT }}}")) throw new Error("index.html: no place for the game's script");

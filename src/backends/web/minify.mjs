@@ -15,12 +15,12 @@ import { minify } from "terser";
 
 // The script `code`, minified; with `mapName`, its map too (as `map`), for
 // a script known to the browser as `name`.
-export async function minifyScript(code, name, mapName = null) {
+export async function minifyScript(code, name, mapName = null, preamble = undefined) {
     const options = {
         ecma: 2020,
         compress: { passes: 2 },
         mangle: true,
-        format: { comments: false },
+        format: { comments: false, preamble },
     };
     if (mapName) options.sourceMap = { filename: name, url: mapName, includeSources: true };
     const result = await minify({ [name]: code }, options);
@@ -46,12 +46,18 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
         await minifyInPage(process.argv[3]);
         process.exit(0);
     }
-    const [file, mapFile] = process.argv.slice(2);
+    // --compile-on-load: the browser is told that every function of the
+    // script runs as the page starts, so that it compiles them all with
+    // the script, off the page's thread where it can, not one by one on
+    // their first calls.
+    const eager = process.argv[2] === "--compile-on-load";
+    const [file, mapFile] = process.argv.slice(eager ? 3 : 2);
     if (!file) {
-        console.error("usage: node minify.mjs FILE [MAP]");
+        console.error("usage: node minify.mjs [--compile-on-load] FILE [MAP]");
         process.exit(2);
     }
-    const { code, map } = await minifyScript(readFileSync(file, "utf8"), basename(file), mapFile ? basename(mapFile) : null);
+    const { code, map } = await minifyScript(readFileSync(file, "utf8"), basename(file), mapFile ? basename(mapFile) : null,
+                                             eager ? "//# allFunctionsCalledOnLoad" : undefined);
     writeFileSync(file, code);
     if (mapFile) writeFileSync(mapFile, map);
 }

@@ -125,6 +125,25 @@ const kFaults = [
       en: /tavlo-penka\.js is damaged: it has 1,000 bytes where this build's has [0-9]{2,3},[0-9]{3}\./,
       fr: /tavlo-penka\.js est abîmé\s:\sil a 1\s000\soctets, celui de cette version en a [0-9]{2,3}\s[0-9]{3}\./,
       remedy: kAgain },
+    // The browser checks the game's script against the build's digest and
+    // refuses it; the page's own download says why.
+    { name: "a game script of the right length with other bytes", change: (site) => {
+        const name = join(site, "tavlo-penka.js");
+        const bytes = readFileSync(name);
+        const at = bytes.indexOf("TavloGame");
+        bytes[at] = "X".charCodeAt(0);
+        writeFileSync(name, bytes);
+    }, en: /tavlo-penka\.js is damaged: its bytes differ from this build's/,
+      fr: /tavlo-penka\.js est abîmé\s:\sses octets diffèrent de ceux de cette version/, remedy: kAgain },
+    // Whole and of the right type, but the page may not run it: a content
+    // security policy of the server's that allows only the page's own
+    // scripts in it.
+    { name: "a game script the page's security policy refuses", route: [/\/\?time=/, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(),
+                                                   "content-security-policy": "script-src 'unsafe-inline' 'wasm-unsafe-eval'" } });
+    }], en: /The file tavlo-penka\.js did not run in this browser\./,
+      fr: /Le fichier tavlo-penka\.js n'a pas pu s'exécuter dans ce navigateur\./, remedy: kAgain },
     { name: "a missing game script", change: (site) => unlinkSync(join(site, "tavlo-penka.js")),
       en: /tavlo-penka\.js did not download: the server answered 404 Not Found/,
       fr: /tavlo-penka\.js ne s'est pas téléchargé\s:\sle serveur a répondu 404 Introuvable/, remedy: kAgain },
@@ -333,6 +352,38 @@ async function untilKeptOffline(page) {
                                                                                     { once: true }));
         }
         return caches.keys();
+    });
+}
+
+// The WebAssembly compiles as it comes where the server names its type,
+// and through a stream of the page's where it does not; a page with a
+// security policy that allows its own address's scripts runs the game.
+const kServedOtherwise = [
+    { name: "a WebAssembly file sent with a type other than its own", route: [/tavlo-penka\.wasm/, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(), "content-type": "application/octet-stream" } });
+    }] },
+    { name: "a page whose security policy allows only its own scripts", route: [/\/\?time=/, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(),
+                                                   "content-security-policy": "script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'" } });
+    }] },
+];
+for (const served of kServedOtherwise) {
+    test(`${served.name} still plays a question as the headless runner shows it`, async () => {
+        const server = await game.startServer();
+        const context = await browser.newContext();
+        try {
+            const page = await context.newPage();
+            await page.route(...served.route);
+            await page.addInitScript(game.observe);
+            await page.goto(server.address + `?time=${kTime}`);
+            await game.waitForKeyWait(page);
+            await playOneQuestion(page);
+        } finally {
+            await context.close();
+            await server.stop();
+        }
     });
 }
 

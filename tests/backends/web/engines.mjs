@@ -420,9 +420,14 @@ class ProxyRoute {
     }
 
     async fulfill({ response, status, headers, contentType, body } = {}) {
-        const answerBody = Buffer.from(body ?? (response ? await response.body() : ""));
+        let answerBody = Buffer.from(body ?? (response ? await response.body() : ""));
         const answerHeaders = { ...(headers ?? response?.headers() ?? {}) };
         if (contentType) answerHeaders["content-type"] = contentType;
+        // A document of the test's gets the init scripts too, as one passed on does.
+        if (this.proxy.scripts.length > 0 && (answerHeaders["content-type"] ?? "").startsWith("text/html") &&
+            (status ?? response?.status() ?? 200) === 200) {
+            answerBody = Buffer.from(this.proxy.injected(answerBody.toString("utf8")));
+        }
         delete answerHeaders["content-encoding"];
         answerHeaders["content-length"] = answerBody.length;
         // No status phrase but the one a test gives: as a server of HTTP/2,

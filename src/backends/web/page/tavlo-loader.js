@@ -1,14 +1,18 @@
 // Brings the game's files to the page and says on it what went wrong when
 // one does not come: while they download, a line with the bytes received;
 // each file checked against the length (and, where the browser can, the
-// SHA-256) that the build wrote beside the page; then the game's script
-// started with its data in hand. The WebAssembly compiles as it downloads,
-// and is started only once its bytes have passed the same checks. The build writes
-// the page's scripts into the page, so that the line shows with its first
-// paint. After the title,
-// the service worker is registered, which keeps the build for offline use.
-// In the one-file build everything is in the page and only the faults of a
-// start remain.
+// SHA-256) that the build wrote beside the page; then the game started
+// with its data in hand. The head's first script (tavlo-early.js) has
+// asked for the three files already and the WebAssembly compiles as it
+// downloads; it is instantiated only once its bytes have passed the same
+// checks. The browser runs the game's script once it has checked it against
+// the build's SHA-256, while the WebAssembly may still compile: it only
+// defines the game's factory, which makes the game; its main waits for
+// the page's scripts. The
+// build writes the page's scripts into the page, so that the line shows
+// with its first paint. After the title, the service worker is registered,
+// which keeps the build for offline use. In the one-file build everything
+// is in the page and only the faults of a start remain.
 "use strict";
 
 (function () {
@@ -121,12 +125,21 @@
         return say("Put every file of the game's folder on the web server again, then reload the page.");
     }
 
+    const address = (name) => name + "?v=" + build.id;
+    // The answers the page's head asked for (tavlo-early.js), each taken
+    // once; a file asked for again is fetched anew.
+    const early = window.TavloEarly ?? { answers: {}, wasm: null };
+    function answerOf(name) {
+        const answer = early.answers[name];
+        delete early.answers[name];
+        return answer ?? fetch(address(name));
+    }
+
     // The server's answer for a file, refused unless it is the file.
-    async function request(name) {
-        const url = name + "?v=" + build.id;
+    async function request(name, answer = answerOf(name)) {
         let response;
         try {
-            response = await fetch(url);
+            response = await answer;
         } catch {
             throw new LoadFault(say("The file {file} did not download: the server did not answer.", { file: name }),
                                 say("Check that the web server is running and that this device reaches it, then reload the page."));
@@ -188,33 +201,41 @@
         return bytes;
     }
 
-    // The WebAssembly, compiled while it downloads: `checked` settles once
-    // its bytes have passed the checks of download(), `compiled` with the
-    // compiler's module. Where the browser cannot compile a stream, the
-    // checked bytes are compiled.
+    // The WebAssembly, compiling since the head asked for it: `checked`
+    // settles once its bytes have passed the checks of download(),
+    // `compiled` with the compiler's module. Where the browser cannot
+    // compile a stream, the checked bytes are compiled.
     function downloadAndCompile(name, progress) {
-        const response = request(name);
-        if (!WebAssembly.compileStreaming) {
-            const checked = response.then((answer) => checkedBytes(name, answer.body, progress));
-            return { checked, compiled: checked.then((bytes) => WebAssembly.compile(bytes)) };
-        }
-        const branches = response.then((answer) => answer.body.tee());
-        const checked = branches.then(([counted]) => checkedBytes(name, counted, progress));
-        const compiled = branches.then(([, compiling]) => WebAssembly.compileStreaming(
-            new Response(compiling, { headers: { "Content-Type": "application/wasm" } })));
+        delete early.answers[name];
+        const started = early.wasm ?? fetch(address(name)).then((response) => ({ response, body: response.body, module: null }));
+        const answered = started.then(({ response }) => response);
+        const checked = request(name, answered).then(() => started).then(({ body }) => checkedBytes(name, body, progress));
+        const compiled = started.then(({ module }) => module ?? checked.then((bytes) => WebAssembly.compile(bytes)));
+        // Its fault counts only once the checks have passed (wasmReady).
+        compiled.catch(() => {});
         return { checked, compiled };
     }
 
-    function runScript(name) {
-        return new Promise((resolve, reject) => {
+    // The game's script, run by the browser only where its bytes have the
+    // build's digest (the head's script asked for it already): where the
+    // browser refuses it, it is downloaded and checked here to say why.
+    async function runScript(name) {
+        const ran = early.scriptRan ?? new Promise((resolve, reject) => {
             const script = document.createElement("script");
-            script.src = name + "?v=" + build.id;
+            script.integrity = build.files[name].integrity;
+            script.src = address(name);
             script.async = true;
             script.addEventListener("load", resolve, { once: true });
-            script.addEventListener("error", () => reject(wrongType(name) ?? new LoadFault(
-                say("The file {file} did not run in this browser.", { file: name }), againRemedy())), { once: true });
-            document.body.appendChild(script);
+            script.addEventListener("error", reject, { once: true });
+            document.head.appendChild(script);
         });
+        try {
+            await ran;
+        } catch {
+            await download(name, () => {});
+            throw wrongType(name) ?? new LoadFault(say("The file {file} did not run in this browser.", { file: name }),
+                                                   againRemedy());
+        }
     }
 
     // The game stops before or while it starts (its WebAssembly refused, a
@@ -276,13 +297,25 @@
     const names = [kScript, kWasm, kData];
     const total = names.reduce((sum, name) => sum + build.files[name].size, 0);
     const received = new Map();
-    const progress = (name, bytes) => {
-        received.set(name, bytes);
+    const showReceived = () => {
         const sum = [...received.values()].reduce((a, b) => a + b, 0);
         showLoading(say("Loading the game: {received} KB of {total} KB.",
                         { received: kilobytes(sum, total), total: kilobytes(total) }));
     };
-    progress(kScript, 0);
+    // The line is written once a frame, however many pieces came in it.
+    let lineDue = false;
+    const progress = (name, bytes) => {
+        received.set(name, bytes);
+        if (lineDue) return;
+        lineDue = true;
+        requestAnimationFrame(() => {
+            lineDue = false;
+            if (!startingShown) showReceived();
+        });
+    };
+    let startingShown = false;
+    received.set(kScript, 0);
+    showReceived();
     startDownloads();
 
     // A task after this one. Not a timer: a page opened behind another
@@ -305,29 +338,45 @@
     }
 
     function startDownloads() {
-        // All three download at once, the WebAssembly compiling as it
-        // comes. The game's script starts once it and the data have passed
-        // their checks, while the WebAssembly may still compile; the
-        // WebAssembly is started once it has passed its own checks (a
-        // fault of the checks is said before one of the compiler's).
+        // All three download at once from the head, the WebAssembly
+        // compiling as it comes. The game's script runs (it only defines
+        // the game's factory) as soon as the browser has checked it, and
+        // the game is made once the data has passed its checks too; the
+        // WebAssembly is instantiated once it has passed its own checks
+        // and compiled (a fault of the checks is said before one of the
+        // compiler's), and its files laid out, all while the page's other
+        // scripts may still run. The program's main waits for them: it
+        // calls on the page (tavlo-page.js).
         const wasm = downloadAndCompile(kWasm, progress);
         const wasmReady = wasm.checked.then(() => wasm.compiled);
         wasmReady.catch(loadFault);
-        Promise.all([download(kScript, progress), download(kData, progress)])
-            .then(async ([, data]) => {
-                // This script runs before the page's (tavlo-page.js), which must
-                // have run too.
-                if (document.readyState === "loading") {
-                    await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
-                }
-                // A fault said already (the WebAssembly's): the game is not started.
+        // The page's script makes a Module with its print and printErr; the
+        // game's own takes its place once it has run, and hands them on.
+        let pageHooks = {};
+        const module = {
+            print: (text) => (pageHooks.print ?? console.log)(text),
+            printErr: (text) => (pageHooks.printErr ?? console.error)(text),
+        };
+        const pageRan = new Promise((resolve) => {
+            if (document.readyState !== "loading") resolve();
+            else document.addEventListener("DOMContentLoaded", () => resolve(), { once: true });
+        }).then(() => {
+            pageHooks = window.Module ?? {};
+            window.Module = module;
+        });
+        const scriptRan = runScript(kScript).then(() => progress(kScript, build.files[kScript].size));
+        Promise.all([scriptRan, download(kData, progress)])
+            .then(([, data]) => {
+                // A fault said already (the WebAssembly's): the game is not made.
                 if (started) return;
-                const module = gameModule();
+                if (typeof window.TavloGame !== "function") {
+                    throw new LoadFault(say("The file {file} did not run in this browser.", { file: kScript }), againRemedy());
+                }
                 watchStart(module);
                 module.instantiateWasm = (imports, receiveInstance) => {
-                    // The program starts in a task of its own, not in the
-                    // one that ran the game's script: two shorter tasks
-                    // leave the page free to answer in between.
+                    // The instance is taken in a task of its own, not in
+                    // the one that made the game: shorter tasks leave the
+                    // page free to go on in between.
                     wasmReady.then((wasmModule) => WebAssembly.instantiate(wasmModule, imports)
                         .then((instance) => nextTask().then(() => receiveInstance(instance, wasmModule)))
                         .catch((error) => showFault(say("The game stopped while it started: {reason}.", { reason: String(error) }),
@@ -337,14 +386,21 @@
                     return {};
                 };
                 module.getPreloadedPackage = () => data.buffer;
-                // And the program's main in a task after the one that laid
-                // out its files.
-                module.preRun = [].concat(module.preRun ?? [], () => {
+                // The program's main once the page's scripts have run, and
+                // in a task after the one that laid out its files.
+                module.preRun = [() => {
                     module.addRunDependency("tavlo-main-apart");
                     nextTask().then(() => module.removeRunDependency("tavlo-main-apart"));
-                });
-                showLoading(say("Starting the game."));
-                return runScript(kScript);
+                    module.addRunDependency("tavlo-page");
+                    pageRan.then(() => {
+                        if (started) return;
+                        startingShown = true;
+                        showLoading(say("Starting the game."));
+                        module.removeRunDependency("tavlo-page");
+                    });
+                }];
+                // A fault as it starts is said by watchStart().
+                window.TavloGame(module).catch(() => {});
             })
             .catch(loadFault);
     }
