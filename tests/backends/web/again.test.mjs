@@ -8,7 +8,7 @@ import * as game from "./game_page.mjs";
 const session = game.useBrowser();
 
 async function shownWaits(page) {
-    return (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
+    return game.shownWaits(await game.readRecord(page));
 }
 
 test("Play again after 4 at the menu reaches the title, by its button and by Enter, as a new page", async () => {

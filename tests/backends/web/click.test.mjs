@@ -30,10 +30,6 @@ test("a whole game of count cents by clicks on the pad shows what the headless r
 
     assert.equal(ended.code, 1);
     assert.equal(expected.status, 1);
-    const shown = record.waits.filter((wait) => wait.kind !== "command");
-    assert.equal(shown.length, expected.images.length, "one canvas per headless shot");
-    shown.forEach((wait, i) => {
-        assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
-    });
+    game.assertShowsShots(game.shownWaits(record), expected.images);
     await page.close();
 });

@@ -47,7 +47,7 @@ async function playOneQuestion(page) {
     const expected = game.headlessShots(keys, kTime);
     await game.typeKeys(page, keys);
     await game.waitForKeyWait(page);
-    const shown = (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
+    const shown = game.shownWaits(await game.readRecord(page));
     assert.ok(shown.length >= 3 && expected.images.length >= 3, `${shown.length} screens shown`);
     for (let i = 0; i < 3; ++i) {
         assert.equal(game.differingPixels(shown[i], expected.images[i]), 0, `screen ${i + 1} (${shown[i].kind})`);

@@ -58,7 +58,7 @@ test("the keypad with NumLock off answers a dollars-and-cents question right", a
     // The headless run ends at the next question's entry, out of keys.
     const count = typed.images.length;
     await page.waitForFunction((n) => window.__tavlo.waits.filter((w) => w.kind !== "command").length >= n, count);
-    const shown = (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
+    const shown = game.shownWaits(await game.readRecord(page));
     assert.equal(shown[count - 2].kind, "delay", "a right answer pauses");
     shown.slice(0, count).forEach((wait, i) => {
         assert.equal(game.differingPixels(wait, typed.images[i]), 0, `wait ${i + 1} (${wait.kind}), as typed`);
@@ -80,9 +80,8 @@ test("keys pressed during the sound and the pause after an answer do not answer 
     await game.waitForKeyWait(page);
     // Held long enough for a second answer's sound to have started.
     await new Promise((resolve) => setTimeout(resolve, 300));
-    const shown = (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
-    assert.equal(shown.length, expected.images.length, "the second question still waits for its answer");
-    shown.forEach((wait, i) => assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1}`));
+    game.assertShowsShots(game.shownWaits(await game.readRecord(page)), expected.images,
+                          { what: "the second question still waits for its answer" });
     assert.equal((await game.readRecord(page)).sounds.length, 1, "only the first answer's sound");
     await page.close();
 });

@@ -3,6 +3,7 @@
 // canvas at each wait, the sounds it starts and ends, the timers it asks
 // for, and how the program ended. Every helper here that takes a page uses
 // only the engine-neutral calls of engines.mjs, unless it says otherwise.
+import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -260,6 +261,21 @@ export function headlessShots(keys, time, language = "en") {
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
+}
+
+// The waits at which the page showed a screen: all but a command's start,
+// at which the headless runner takes no shot.
+export function shownWaits(record) {
+    return record.waits.filter((wait) => wait.kind !== "command");
+}
+
+// The screens shown are `count` (as many as the shots unless told), each
+// equal to the headless runner's shot in turn.
+export function assertShowsShots(shown, images, { count = images.length, what = "one canvas per headless shot" } = {}) {
+    assert.equal(shown.length, count, what);
+    shown.forEach((wait, i) => {
+        assert.equal(differingPixels(wait, images[i]), 0, `wait ${i + 1} (${wait.kind})`);
+    });
 }
 
 // How many pixels of a canvas read-back differ from a headless shot.

@@ -22,12 +22,7 @@ for (const played of kGames) {
         assert.equal(ended.code, 1);
         assert.equal(expected.status, 1);
         assert.match(ended.status, /ended.*Play again/);
-        // The headless runner takes no shot as a command starts.
-        const shown = record.waits.filter((wait) => wait.kind !== "command");
-        assert.equal(shown.length, expected.images.length, "one canvas per headless shot");
-        shown.forEach((wait, i) => {
-            assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
-        });
+        game.assertShowsShots(game.shownWaits(record), expected.images);
 
         // Ten answers, ten sounds, each one over before the wait that follows it.
         assert.equal(record.sounds.length, 10, messages.join("\n"));

@@ -61,7 +61,7 @@ test("the game plays in French as the headless runner draws it with --lang fr, a
     await game.typeKeys(page, keys);
     const count = expected.images.length;
     await page.waitForFunction((n) => window.__tavlo.waits.filter((w) => w.kind !== "command").length >= n, count);
-    const shown = (await game.readRecord(page)).waits.filter((wait) => wait.kind !== "command");
+    const shown = game.shownWaits(await game.readRecord(page));
     shown.slice(0, count).forEach((wait, i) => {
         assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
     });

@@ -101,11 +101,7 @@ for (const audio of kAudios) {
         }
         const record = await game.readRecord(page);
 
-        const shown = record.waits.filter((wait) => wait.kind !== "command");
-        assert.equal(shown.length, count, "one canvas per headless shot");
-        shown.forEach((wait, i) => {
-            assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
-        });
+        game.assertShowsShots(game.shownWaits(record), expected.images, { count });
         const soundLines = messages.filter((line) => line.startsWith("plany: "));
         if (audio.started) {
             assert.deepEqual(record.sounds.map((s) => Math.round(s.duration * 2) / 2), played.sounds);

@@ -74,11 +74,7 @@ for (const played of kGames) {
 
         assert.equal(ended.code, 1);
         assert.equal(expected.status, 1);
-        const shown = record.waits.filter((wait) => wait.kind !== "command");
-        assert.equal(shown.length, expected.images.length, "one canvas per headless shot");
-        shown.forEach((wait, i) => {
-            assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1} (${wait.kind})`);
-        });
+        game.assertShowsShots(game.shownWaits(record), expected.images);
         assert.equal(record.sounds.length, 10, "ten answers, ten sounds");
         // The extra taps did come during the sounds and the pauses.
         assert.equal(record.taps.filter((kind) => kind === "command").length, 10);
@@ -156,9 +152,7 @@ test("the pad's spacebar is wide, and a space and Enter on the pad quit a count-
     assert.equal(expected.status, 1);
     const record = await game.readRecord(page);
     assert.deepEqual(record.keys, [32, 49, 32, 13]);
-    const shown = record.waits.filter((wait) => wait.kind !== "command");
-    assert.equal(shown.length, expected.images.length);
-    shown.forEach((wait, i) => assert.equal(game.differingPixels(wait, expected.images[i]), 0, `wait ${i + 1}`));
+    game.assertShowsShots(game.shownWaits(record), expected.images);
     await page.close();
 });
 
@@ -290,7 +284,7 @@ test("a burst of Enter taps after an empty answer leaves the correction shown", 
                                null, { polling: 10 });
     let record = await game.readRecord(page);
     assert.deepEqual(record.keys, [32, 49, 13], "only the first tap was taken");
-    const shown = record.waits.filter((wait) => wait.kind !== "command");
+    const shown = game.shownWaits(record);
     assert.equal(shown.length, 4);
     [title, menu, question, correction].forEach((image, i) => {
         assert.equal(game.differingPixels(shown[i], image), 0, `wait ${i + 1}`);
