@@ -168,20 +168,27 @@
         return device / ratio;
     }
 
+    // The room and pixel ratio the canvas was last fitted to (null until
+    // the first fit).
+    let fittedTo = null;
+
     function fitCanvas() {
         const ratio = window.devicePixelRatio || 1;
         const viewWidth = document.documentElement.clientWidth || window.innerWidth;
         const viewHeight = document.documentElement.clientHeight || window.innerHeight;
+        fittedTo = { ratio, viewWidth, viewHeight };
         const fullScreen = Boolean(document.fullscreenElement);
         const withPad = padShown();
-        padToggle.hidden = state.padByItself;
-        padToggle.setAttribute("aria-pressed", String(withPad));
-        pad.hidden = !withPad;
+        const panelElement = tools.parentElement;
+        // Each is written only where it changes: a write makes the browser
+        // work out the panel's style again.
+        if (padToggle.hidden !== state.padByItself) padToggle.hidden = state.padByItself;
+        setAttribute(padToggle, "aria-pressed", String(withPad));
+        if (pad.hidden !== !withPad) pad.hidden = !withPad;
         // The panel beside or under the canvas: the buttons, and the pad; in
         // full screen the pad alone, where it shows.
         const panelShown = withPad || !fullScreen;
-        tools.hidden = !panelShown;
-        const panelElement = tools.parentElement;
+        if (tools.hidden !== !panelShown) tools.hidden = !panelShown;
         const panel = panelShown ? panelElement.getBoundingClientRect() : { width: 0, height: 0 };
         const extra = panelShown ? kGap : 0;
         const beside = scaleFor(viewWidth - panel.width - extra, viewHeight, ratio);
@@ -205,6 +212,8 @@
         Object.assign(ending.style, { left: left + "px", top: top + "px", width: scale.width + "px",
                                       height: scale.height + "px" });
         ending.classList.toggle("small", scale.height < 360);
+        // Shown once it is in its place.
+        panelElement.classList.add("placed");
         if (canvas.width !== scale.deviceWidth || canvas.height !== scale.deviceHeight) {
             canvas.width = scale.deviceWidth;
             canvas.height = scale.deviceHeight;
@@ -224,8 +233,21 @@
     // fits the canvas again.
     function onRatioChange() {
         fitCanvas();
+        watchRatio();
+    }
+
+    function watchRatio() {
         window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
             .addEventListener("change", onRatioChange, { once: true });
+    }
+
+    // Where the room or the pixel ratio changed since the last fit.
+    function roomChanged() {
+        const ratio = window.devicePixelRatio || 1;
+        const viewWidth = document.documentElement.clientWidth || window.innerWidth;
+        const viewHeight = document.documentElement.clientHeight || window.innerHeight;
+        return fittedTo === null || fittedTo.ratio !== ratio || fittedTo.viewWidth !== viewWidth ||
+            fittedTo.viewHeight !== viewHeight;
     }
 
     // The game's picture (its rows from `top` on, or all of them) enlarged
@@ -408,6 +430,16 @@
         fitCanvas();
     }
 
+    // Each word written only where it differs from the page's own: a write
+    // makes the browser work out the style and layout again.
+    function setText(element, text) {
+        if (element.textContent !== text) element.textContent = text;
+    }
+
+    function setAttribute(element, name, value) {
+        if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+    }
+
     function nameThePad() {
         const names = {
             Decimal: texts.gettext("Decimal"), Backspace: texts.gettext("Backspace"), Enter: texts.gettext("Enter"),
@@ -423,27 +455,28 @@
         };
         for (const button of pad.querySelectorAll("button[data-key]")) {
             const key = button.dataset.key;
-            if (key === "Decimal") button.textContent = texts.decimalSign ?? ".";
-            if (key in words) button.querySelector(".word").textContent = words[key];
-            if (key === "Space") button.textContent = texts.gettext("Space");
-            if (key in names) button.setAttribute("aria-label", names[key]);
+            if (key === "Decimal") setText(button, texts.decimalSign ?? ".");
+            if (key in words) setText(button.querySelector(".word"), words[key]);
+            if (key === "Space") setText(button, texts.gettext("Space"));
+            if (key in names) setAttribute(button, "aria-label", names[key]);
         }
         // TRANSLATORS: the game's screen as screen readers name it.
-        canvas.setAttribute("aria-label", texts.gettext("Tavlo Penka, the game"));
-        pad.setAttribute("aria-label", texts.gettext("Keypad"));
-        padToggle.textContent = texts.gettext("Keypad");
-        padToggle.title = texts.gettext("Show or hide the keypad");
+        setAttribute(canvas, "aria-label", texts.gettext("Tavlo Penka, the game"));
+        setAttribute(pad, "aria-label", texts.gettext("Keypad"));
+        setText(padToggle, texts.gettext("Keypad"));
+        setAttribute(padToggle, "title", texts.gettext("Show or hide the keypad"));
         const fullScreenButton = document.getElementById("fullscreen");
-        fullScreenButton.textContent = texts.gettext("Full screen");
-        fullScreenButton.title = texts.gettext("Full screen (F11)");
-        playAgainButton.textContent = texts.gettext("Play again");
+        setText(fullScreenButton, texts.gettext("Full screen"));
+        setAttribute(fullScreenButton, "title", texts.gettext("Full screen (F11)"));
+        setText(playAgainButton, texts.gettext("Play again"));
     }
 
     // Esc shows where it does something, at a wait for any key (not at the
     // menu's, a "choice"); the spacebar where a space and Enter quit, at an
     // answer typed as a line.
     function showWait() {
-        document.body.dataset.wait = state.waitKind ?? "none";
+        const shown = state.waitKind ?? "none";
+        if (document.body.dataset.wait !== shown) document.body.dataset.wait = shown;
     }
 
     // The pad does nothing once the game has ended, and says so.
@@ -618,6 +651,8 @@
             Object.assign(pressKinds, kinds.pressKinds);
             for (const [name, number] of Object.entries(kinds.waitKinds)) waitKinds[number] = name.toLowerCase();
             page.programKinds = kinds;
+            // The canvas's size and place, for the program's first frame.
+            if (fittedTo === null) fitCanvas();
             return true;
         },
         disagreement,
@@ -633,6 +668,7 @@
             showPicture();
         },
         waitBegan(kind) {
+            if (!controlsSetUp) afterFirstFrame();
             state.waitKind = waitKinds[kind];
             state.waitNumber += 1;
             state.waitsThisGame += 1;
@@ -675,6 +711,10 @@
             state.refusedSetting = line;
             console.error("tavlo-penka: " + line);
         },
+        // Whether the page's controls are set up (tavlo-controls says when).
+        get controlsSetUp() {
+            return controlsSetUp;
+        },
         // Whether the program is suspended until the next key press.
         awaitingKey() {
             return state.pressWaiter !== null;
@@ -687,6 +727,7 @@
             return Math.floor(Date.now() / 1000);
         },
         ended(code) {
+            setUpControls();
             state.ended = true;
             state.waitKind = null;
             showWait();
@@ -710,42 +751,71 @@
         },
     };
 
+    // ---- Setting up ----------------------------------------------------------
+    // Until the program's first frame the page does only what that frame and
+    // the keys need: the program's side above, the keys and taps that go to
+    // the game (each kept until the program takes it), the pad's words. The
+    // canvas is fitted as the program starts (begin), when the browser has
+    // laid the page out already, and the panel shows once it is in its
+    // place. The rest is set up in a task after the first frame is painted,
+    // or at once where a control is reached first (a pointer on the panel,
+    // the focus in it, a fault that ends the game before it starts).
+    let controlsSetUp = false;
+
+    function setUpControls() {
+        if (controlsSetUp) return;
+        controlsSetUp = true;
+        window.addEventListener("resize", fitCanvas);
+        document.addEventListener("fullscreenchange", fitCanvas);
+        document.getElementById("fullscreen").addEventListener("click", (event) => {
+            toggleFullscreen();
+            backToTheGame(event);
+        });
+        playAgainButton.addEventListener("click", (event) => {
+            event.preventDefault();
+            startAudio();
+            playAgain();
+        });
+        padToggle.addEventListener("click", (event) => {
+            state.padToggled = !state.padToggled;
+            fitCanvas();
+            backToTheGame(event);
+        });
+        // Safari zooms by its own gestures, whatever touch-action says.
+        for (const gesture of ["gesturestart", "gesturechange"]) {
+            document.addEventListener(gesture, (event) => event.preventDefault());
+        }
+        if (roomChanged()) fitCanvas();
+        watchRatio();
+        // The keys are the game's from the start, unless a control has
+        // taken the focus already.
+        if (!onControl()) canvas.focus({ preventScroll: true });
+        announce("tavlo-controls", {});
+    }
+
+    function afterFirstFrame() {
+        requestAnimationFrame(() => nextTask().then(setUpControls));
+    }
+
     window.addEventListener("keydown", onKeyDown);
-    window.addEventListener("resize", fitCanvas);
-    document.addEventListener("fullscreenchange", fitCanvas);
-    document.getElementById("fullscreen").addEventListener("click", (event) => {
-        toggleFullscreen();
-        backToTheGame(event);
-    });
     // No button takes the focus from the canvas, so that keys stay the
     // game's and no soft keyboard comes up.
     for (const box of [pad, tools]) box.addEventListener("pointerdown", (event) => event.preventDefault());
     pad.addEventListener("click", onPadKey);
     canvas.addEventListener("click", onCanvasTap);
+    window.addEventListener("pointerdown", () => { state.tabbing = false; }, { capture: true });
     // The canvas shows that it has the focus when Tab brought it there; it
     // has it from the start and after every tap, where a ring would only
     // frame the game.
     canvas.addEventListener("focus", () => canvas.classList.toggle("tabbed", state.tabbing));
-    window.addEventListener("pointerdown", () => { state.tabbing = false; }, { capture: true });
     canvas.addEventListener("blur", () => canvas.classList.remove("tabbed"));
-    playAgainButton.addEventListener("click", (event) => {
-        event.preventDefault();
-        startAudio();
-        playAgain();
-    });
-    padToggle.addEventListener("click", (event) => {
-        state.padToggled = !state.padToggled;
-        fitCanvas();
-        backToTheGame(event);
-    });
     window.addEventListener("touchstart", touched, { once: true, passive: true });
-    // Safari zooms by its own gestures, whatever touch-action says.
-    for (const gesture of ["gesturestart", "gesturechange"]) {
-        document.addEventListener(gesture, (event) => event.preventDefault());
-    }
+    // A control reached before the set-up comes: set up first, so that the
+    // press goes on to the control's own listener.
+    const panelElement = tools.parentElement;
+    panelElement.addEventListener("pointerdown", setUpControls, { capture: true });
+    panelElement.addEventListener("focusin", setUpControls, { capture: true });
     if (window.matchMedia("(pointer: coarse)").matches) state.padByItself = true;
     nameThePad();
     showWait();
-    onRatioChange();
-    canvas.focus();
 })();

@@ -165,9 +165,16 @@
         fillTable();
     }
 
+    // The button's words, each written where it differs from the page's own:
+    // a write makes the browser lay the panel out again.
+    function nameTheButton() {
+        const name = texts.gettext("Record");
+        if (button.textContent !== name) button.textContent = name;
+        const title = texts.gettext("The games played in this browser");
+        if (button.title !== title) button.title = title;
+    }
+
     function nameTheRecord() {
-        button.textContent = texts.gettext("Record");
-        button.title = texts.gettext("The games played in this browser");
         dialog.querySelector("h2").textContent = texts.gettext("The games played in this browser");
         dialog.querySelector(".kept").textContent =
             texts.gettext("The record stays in this browser, on this device: nothing is sent anywhere.");
@@ -187,10 +194,19 @@
         window.TavloPage.refusedSetting(line.replace("{value}", value));
     }
 
-    button.addEventListener("click", open);
-    clearButton.addEventListener("click", clear);
-    closeButton.addEventListener("click", () => dialog.close());
-    nameTheRecord();
+    // The dialog and the button's listeners once the page's controls are
+    // set up (tavlo-page.js), after the first frame or as the panel is
+    // first reached; the dialog is never shown before.
+    function setUp() {
+        button.addEventListener("click", open);
+        clearButton.addEventListener("click", clear);
+        closeButton.addEventListener("click", () => dialog.close());
+        nameTheRecord();
+    }
+
+    nameTheButton();
+    if (window.TavloPage?.controlsSetUp) setUp();
+    else window.addEventListener("tavlo-controls", setUp, { once: true });
 
     window.TavloRecord = { add, refusedSetting, parse };
 })();

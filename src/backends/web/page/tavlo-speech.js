@@ -15,7 +15,6 @@
 
 (function () {
     const texts = window.TavloTexts;
-    const synthesis = window.speechSynthesis ?? null;
     const button = document.getElementById("speech-toggle");
     const note = document.getElementById("speech-note");
     const screenText = document.getElementById("screen-text");
@@ -53,14 +52,39 @@
     }
 
     const state = {
-        on: firstChoice(),
+        // Whether speech is on: null until first asked (firstChoice), since
+        // the storage's first read is not needed for the page's first frame
+        // while the program says nothing yet.
+        chosen: null,
+        get on() {
+            this.chosen ??= firstChoice();
+            return this.chosen;
+        },
+        set on(on) {
+            this.chosen = on;
+        },
         // What has been said of the screen now shown, to say again when
         // speech is turned on.
         screenWords: [],
         // Whether the browser's list of voices is known: many browsers give
         // an empty list until their voices have loaded, then voiceschanged.
-        voicesKnown: synthesis !== null && synthesis.getVoices().length > 0,
+        voicesKnown: false,
     };
+
+    // The browser's speech, taken up when it is first needed (speech on),
+    // or once the page's first frame is shown (the list of voices for the
+    // note): its start is no part of that frame.
+    let synthesisObject;
+    function synthesis() {
+        if (synthesisObject !== undefined) return synthesisObject;
+        synthesisObject = window.speechSynthesis ?? null;
+        state.voicesKnown = synthesisObject !== null && synthesisObject.getVoices().length > 0;
+        synthesisObject?.addEventListener("voiceschanged", () => {
+            state.voicesKnown = true;
+            showNote();
+        });
+        return synthesisObject;
+    }
 
     // ---- Voices ------------------------------------------------------------
     const tagOf = (voice) => String(voice.lang ?? "").replace("_", "-").toLowerCase();
@@ -74,8 +98,8 @@
     // The best voice for the page's language, or null where the browser has
     // none (yet: its list can be empty until voiceschanged).
     function bestVoice() {
-        if (!synthesis) return null;
-        const ofLanguage = synthesis.getVoices().filter((voice) => tagOf(voice).split("-")[0] === language);
+        if (!synthesis()) return null;
+        const ofLanguage = synthesis().getVoices().filter((voice) => tagOf(voice).split("-")[0] === language);
         return preferred(ofLanguage.filter((voice) => tagOf(voice) === `${language}-${kRegion}`)) ??
             preferred(ofLanguage);
     }
@@ -84,7 +108,7 @@
     // says so; the words still go to the browser, whose default voice may
     // say them.
     function showNote() {
-        const lacking = state.on && (synthesis === null || (state.voicesKnown && bestVoice() === null));
+        const lacking = state.on && (synthesis() === null || (state.voicesKnown && bestVoice() === null));
         if (lacking && note.textContent === "") {
             // TRANSLATORS: shown beside the speaker button when the device has
             // no voice for the page's language; name this translation's
@@ -106,11 +130,11 @@
             state.voicesKnown = true;
             showNote();
         });
-        synthesis.speak(utterance);
+        synthesis().speak(utterance);
     }
 
     function silence() {
-        if (synthesis && state.on) synthesis.cancel();
+        if (state.on && synthesis()) synthesis().cancel();
     }
 
     // ---- The speaker button -----------------------------------------------
@@ -125,7 +149,7 @@
         store(on);
         showChoice();
         // Turned on, it says the screen now shown.
-        if (on && synthesis) state.screenWords.forEach(speak);
+        if (on && synthesis()) state.screenWords.forEach(speak);
     }
 
     // ---- The program's side -------------------------------------------------
@@ -137,8 +161,8 @@
             } else if (part === "screen") {
                 state.screenWords = [words];
             }
-            if (!state.on || !synthesis) return;
-            if (part !== "more") synthesis.cancel();
+            if (!state.on || !synthesis()) return;
+            if (part !== "more") synthesis().cancel();
             showNote();
             speak(words);
         },
@@ -157,18 +181,23 @@
     };
     window.TavloSpeech = speech;
 
-    // TRANSLATORS: the speaker button's name, which screen readers say.
-    button.setAttribute("aria-label", texts.gettext("Speech"));
-    button.title = texts.gettext("Speech: say the game's words aloud");
-    button.addEventListener("click", () => choose(!state.on));
     // A key pressed, or a key of the pad or the canvas tapped, stops what is
     // being said, as a screen reader does; the program then says what comes.
     window.addEventListener("keydown", silence, { capture: true });
     document.getElementById("pad").addEventListener("pointerdown", silence);
     document.getElementById("screen").addEventListener("pointerdown", silence);
-    synthesis?.addEventListener("voiceschanged", () => {
-        state.voicesKnown = true;
-        showNote();
-    });
-    showChoice();
+    // The button's words, each written where it differs from the page's own.
+    // TRANSLATORS: the speaker button's name, which screen readers say.
+    const name = texts.gettext("Speech");
+    if (button.getAttribute("aria-label") !== name) button.setAttribute("aria-label", name);
+    const title = texts.gettext("Speech: say the game's words aloud");
+    if (button.title !== title) button.title = title;
+    // The button's choice, once the page's controls are set up
+    // (tavlo-page.js): the first reading of the storage is no part of the
+    // first frame.
+    function setUpButton() {
+        button.addEventListener("click", () => choose(!state.on));
+        showChoice();
+    }
+    window.addEventListener("tavlo-controls", setUpButton, { once: true });
 })();
