@@ -33,3 +33,28 @@ test("a whole game of count cents by clicks on the pad shows what the headless r
     game.assertShowsShots(game.shownWaits(record), expected.images);
     await page.close();
 });
+
+// The page sets up its controls just after the title's first frame: the
+// Keypad button and a key of the pad clicked at the title before that (in
+// its first wait's event) work as they do after.
+test("the pad's button and a key of the pad clicked at the title before the controls are set up both work", async () => {
+    const { page } = await game.newGamePage(session.browser);
+    await page.addInitScript(() => {
+        const click = (element) => {
+            element.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true, isPrimary: true }));
+            element.click();
+        };
+        window.addEventListener("tavlo-wait", () => {
+            window.__setUpAtTheTitle = window.TavloPage.controlsSetUp;
+            click(document.getElementById("pad-toggle"));
+            click(document.querySelector('#pad [data-key="1"]'));
+        }, { once: true });
+    });
+    await game.loadGame(page, session.server.address, `?time=${kGame.time}`);
+    await page.waitForFunction(() => window.__tavlo.waits.length >= 2, null, { polling: 5 });
+    assert.equal(await page.evaluate(() => window.__setUpAtTheTitle), false, "before the controls were set up");
+    assert.deepEqual(await page.evaluate(() => window.__tavlo.keys), [49], "the pad's key went to the game");
+    assert.equal(await page.evaluate(() => document.getElementById("pad").hidden), false, "the pad shows");
+    assert.equal(await page.evaluate(() => document.getElementById("pad-toggle").getAttribute("aria-pressed")), "true");
+    await page.close();
+});

@@ -174,10 +174,12 @@ export async function newGamePage(browser, options = {}) {
     return { page, messages };
 }
 
-// Loads the game into a page of newGamePage's, until its first wait.
+// Loads the game into a page of newGamePage's, until its first wait, with
+// the page's controls set up (just after the first frame).
 export async function loadGame(page, address, query = "") {
     await page.goto(address + query);
     await waitForKeyWait(page);
+    await page.waitForFunction(() => window.TavloPage.controlsSetUp, null, { polling: 10 });
 }
 
 // Waits until the program is waiting for a key (or for the end).

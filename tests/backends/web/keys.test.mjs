@@ -123,6 +123,45 @@ test("each key of the keypad, Control with a letter and each modifier alone read
     await page.close();
 });
 
+// The page sets up its controls just after the title's first frame; what
+// comes at the title before that is the game's or the control's as after.
+// Each case runs in the title's first wait (its event), before the set-up.
+async function atTheTitleBeforeTheSetUp(what) {
+    const { page } = await game.newGamePage(session.browser);
+    await page.addInitScript((done) => {
+        window.addEventListener("tavlo-wait", () => {
+            window.__setUpAtTheTitle = window.TavloPage.controlsSetUp;
+            if (done === "a key") {
+                window.dispatchEvent(new KeyboardEvent("keydown", { key: " ", code: "Space", bubbles: true }));
+            } else {
+                document.getElementById("record").focus();
+            }
+        }, { once: true });
+    }, what);
+    await game.loadGame(page, session.server.address, "?time=31337");
+    assert.equal(await page.evaluate(() => window.__setUpAtTheTitle), false, "before the controls were set up");
+    return page;
+}
+
+test("a key pressed at the title before the page's controls are set up goes to the game", async () => {
+    const page = await atTheTitleBeforeTheSetUp("a key");
+    await page.waitForFunction(() => window.__tavlo.waits.length >= 2, null, { polling: 5 });
+    assert.deepEqual(await page.evaluate(() => window.__tavlo.keys), [32]);
+    assert.deepEqual(await page.evaluate(() => window.__tavlo.waits.map((wait) => wait.kind)), ["key", "choice"]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "then the game has the focus");
+    await page.close();
+});
+
+test("a control that has the focus before the page's controls are set up keeps it", async () => {
+    const page = await atTheTitleBeforeTheSetUp("the focus on a control");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "record");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.evaluate(() => document.getElementById("record-dialog").open), true,
+                 "and it works");
+    assert.deepEqual(await page.evaluate(() => window.__tavlo.keys), [], "the game took no key");
+    await page.close();
+});
+
 test("a page whose kinds of key press differ from the program's refuses to play", async () => {
     const page = await session.browser.newPage();
     const messages = [];
