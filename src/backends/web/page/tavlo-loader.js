@@ -357,12 +357,9 @@
             print: (text) => (pageHooks.print ?? console.log)(text),
             printErr: (text) => (pageHooks.printErr ?? console.error)(text),
         };
-        // The page's script (tavlo-page.js, the last of the page's) says
-        // when it has run; the end of the page's parsing is the latest.
         const pageRan = new Promise((resolve) => {
             if (document.readyState !== "loading") resolve();
-            window.addEventListener("tavlo-page-ran", () => resolve(), { once: true });
-            document.addEventListener("DOMContentLoaded", () => resolve(), { once: true });
+            else document.addEventListener("DOMContentLoaded", () => resolve(), { once: true });
         }).then(() => {
             pageHooks = window.Module ?? {};
             window.Module = module;

@@ -818,6 +818,4 @@
     if (window.matchMedia("(pointer: coarse)").matches) state.padByItself = true;
     nameThePad();
     showWait();
-    // The program's main may start: the loader waits for this.
-    announce("tavlo-page-ran", {});
 })();
