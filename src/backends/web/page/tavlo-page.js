@@ -241,7 +241,8 @@
             .addEventListener("change", onRatioChange, { once: true });
     }
 
-    // Where the room or the pixel ratio changed since the last fit.
+    // Where the room or the pixel ratio changed since the last fit (the
+    // ratio is watched from the set-up on).
     function roomChanged() {
         const ratio = window.devicePixelRatio || 1;
         const viewWidth = document.documentElement.clientWidth || window.innerWidth;
@@ -757,7 +758,8 @@
     // the game (each kept until the program takes it), the pad's words. The
     // canvas is fitted as the program starts (begin), when the browser has
     // laid the page out already, and the panel shows once it is in its
-    // place. The rest is set up in a task after the first frame is painted,
+    // place. The rest (the buttons' listeners, the pixel ratio's watch, the
+    // canvas's focus) is set up in a task after the first frame is painted,
     // or at once where a control is reached first (a pointer on the panel,
     // the focus in it, a fault that ends the game before it starts).
     let controlsSetUp = false;
@@ -765,8 +767,6 @@
     function setUpControls() {
         if (controlsSetUp) return;
         controlsSetUp = true;
-        window.addEventListener("resize", fitCanvas);
-        document.addEventListener("fullscreenchange", fitCanvas);
         document.getElementById("fullscreen").addEventListener("click", (event) => {
             toggleFullscreen();
             backToTheGame(event);
@@ -781,10 +781,6 @@
             fitCanvas();
             backToTheGame(event);
         });
-        // Safari zooms by its own gestures, whatever touch-action says.
-        for (const gesture of ["gesturestart", "gesturechange"]) {
-            document.addEventListener(gesture, (event) => event.preventDefault());
-        }
         if (roomChanged()) fitCanvas();
         watchRatio();
         // The keys are the game's from the start, unless a control has
@@ -798,6 +794,12 @@
     }
 
     window.addEventListener("keydown", onKeyDown);
+    window.addEventListener("resize", fitCanvas);
+    document.addEventListener("fullscreenchange", fitCanvas);
+    // Safari zooms by its own gestures, whatever touch-action says.
+    for (const gesture of ["gesturestart", "gesturechange"]) {
+        document.addEventListener(gesture, (event) => event.preventDefault());
+    }
     // No button takes the focus from the canvas, so that keys stay the
     // game's and no soft keyboard comes up.
     for (const box of [pad, tools]) box.addEventListener("pointerdown", (event) => event.preventDefault());
