@@ -53,8 +53,9 @@ private:
     // The game's sounds, made while the program waits for a key.
     MadeSounds sounds_;
 
-    // The frame handed to the page. Not a vector: growing one sets each
-    // pixel in turn, where this is cleared at once and then overwritten.
+    // The frame handed to the page. Not a vector, nor cleared: each row is
+    // composed before it is handed on, and clearing 1.2 MB first would
+    // only slow the first frame.
     std::unique_ptr<uint32_t[]> rgba_;
     size_t rgbaSize_ = 0;
     std::string language_ = "en";
