@@ -12,10 +12,14 @@ EM_JS(double, TavloDataLength, (), {
 EM_JS(void, TavloCopyData, (std::uint8_t * into),
       { HEAPU8.set(new Uint8Array(Module["getPreloadedPackage"]()), into); });
 
-std::vector<std::uint8_t> tavlo::DataPackageBytes() {
+tavlo::PackageBytes tavlo::DataPackageBytes() {
     const double length = TavloDataLength();
     if (length < 0) return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!bytes.empty()) TavloCopyData(bytes.data());
-    return bytes;
+    const auto size = static_cast<std::size_t>(length);
+    // Not zeroed first (as make_unique_for_overwrite, which this standard
+    // library lacks): the page's bytes are copied over all of it.
+    PackageBytes package{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), {}};
+    package.bytes = {package.owned.get(), size};
+    if (size > 0) TavloCopyData(package.owned.get());
+    return package;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,13 @@
 #include <vector>
 
 namespace tavlo {
+
+// A package's bytes, and what holds them: nothing where they are compiled
+// into the program.
+struct PackageBytes {
+    std::unique_ptr<std::uint8_t[]> owned;
+    std::span<const std::uint8_t> bytes;
+};
 
 // The game's data files in one package, read from memory: the browser's
 // build has no file system. The package is the table pack_data.mjs writes
@@ -19,7 +27,7 @@ public:
     // line, a line that is not a name and a size, sizes that do not add up
     // to the bytes after the table) give a package that is not valid, with
     // no files.
-    explicit DataPackage(std::vector<std::uint8_t> bytes);
+    explicit DataPackage(PackageBytes bytes);
 
     bool valid() const { return valid_; }
     // The bytes of the file of that name, or nothing when there is none.
@@ -33,14 +41,14 @@ private:
     };
     bool readTable();
 
-    std::vector<std::uint8_t> bytes_;
+    PackageBytes bytes_;
     std::vector<Entry> files_;
     bool valid_ = false;
 };
 
 // The bytes of the package this build carries: the page's download, or,
-// in the one file, compiled in (pack_data.mjs writes that source); empty
-// when there is none.
-std::vector<std::uint8_t> DataPackageBytes();
+// in the one file, compiled in (pack_data.mjs writes that source); none
+// when there is no package.
+PackageBytes DataPackageBytes();
 
 }  // namespace tavlo

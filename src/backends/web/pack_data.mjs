@@ -52,13 +52,13 @@ function cppSource(bytes) {
 
 namespace {
 
-const unsigned char kPackage[] = {
+const std::uint8_t kPackage[] = {
 ${lines.join("\n")}
 };
 
 }  // namespace
 
-std::vector<std::uint8_t> tavlo::DataPackageBytes() { return {std::begin(kPackage), std::end(kPackage)}; }
+tavlo::PackageBytes tavlo::DataPackageBytes() { return {nullptr, kPackage}; }
 `;
 }
 

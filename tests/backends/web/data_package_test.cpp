@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -17,6 +19,16 @@
 
 namespace tavlo {
 namespace {
+
+// A package over a copy of the bytes.
+DataPackage PackageOf(const std::vector<uint8_t>& bytes) {
+    PackageBytes package{std::make_unique<uint8_t[]>(bytes.size()), {}};
+    std::copy(bytes.begin(), bytes.end(), package.owned.get());
+    package.bytes = {package.owned.get(), bytes.size()};
+    return DataPackage(std::move(package));
+}
+
+DataPackage PackageOf(const std::string& text) { return PackageOf(std::vector<uint8_t>(text.begin(), text.end())); }
 
 std::vector<uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -41,7 +53,7 @@ TEST(DataPackageTest, EveryFileThePackerPackedIsReadBackWhole) {
     const testing::CapturedRun packed = testing::RunCapturing(setup, std::chrono::seconds(60));
     ASSERT_EQ(packed.status, 0) << packed.errors;
 
-    const DataPackage package(testing::ReadBytes(folder / "test.data"));
+    const DataPackage package = PackageOf(testing::ReadBytes(folder / "test.data"));
     ASSERT_TRUE(package.valid());
     for (const auto& picture : pictures) {
         const auto file = package.file(picture.filename().string());
@@ -53,7 +65,7 @@ TEST(DataPackageTest, EveryFileThePackerPackedIsReadBackWhole) {
 }
 
 TEST(DataPackageTest, FilesOfAnyLengthAreFoundByTheirWholeNames) {
-    const DataPackage package(BytesOf("tavlo-penka data 1\nempty.bgi 0\na.bgi 3\nab.bgi 2\n\nxyzAB"));
+    const DataPackage package = PackageOf("tavlo-penka data 1\nempty.bgi 0\na.bgi 3\nab.bgi 2\n\nxyzAB");
     ASSERT_TRUE(package.valid());
     const auto empty = package.file("empty.bgi");
     ASSERT_TRUE(empty);
@@ -65,7 +77,7 @@ TEST(DataPackageTest, FilesOfAnyLengthAreFoundByTheirWholeNames) {
 }
 
 TEST(DataPackageTest, APackageOfNoFilesIsValid) {
-    const DataPackage package(BytesOf("tavlo-penka data 1\n\n"));
+    const DataPackage package = PackageOf("tavlo-penka data 1\n\n");
     EXPECT_TRUE(package.valid());
     EXPECT_FALSE(package.file("a.bgi"));
 }
@@ -78,7 +90,7 @@ struct NotAPackage {
 class NotAPackageTest : public ::testing::TestWithParam<NotAPackage> {};
 
 TEST_P(NotAPackageTest, IsNotValidAndHasNoFiles) {
-    const DataPackage package(BytesOf(GetParam().bytes));
+    const DataPackage package = PackageOf(GetParam().bytes);
     EXPECT_FALSE(package.valid());
     EXPECT_FALSE(package.file("a.bgi"));
 }
