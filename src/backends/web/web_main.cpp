@@ -75,7 +75,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE uintptr_t tavlo_heap_top() { return reinterpret_
 
 int main() {
     const int code = tavlo::GuardedMain([] {
-        if (TavloBegin(tavlo::PageKinds().c_str()) == 0) return tavlo::kFaultStatus;
+        if (TavloBegin(tavlo::PageKinds()) == 0) return tavlo::kFaultStatus;
         const auto settings = SettingsOfAddress();
         if (!settings) return tavlo::kFaultStatus;
         tavlo::DataPackage data(tavlo::DataPackageBytes());
