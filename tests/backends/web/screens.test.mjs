@@ -135,8 +135,9 @@ for (const { ratio, scale, viewport } of kRatios) {
     });
 }
 
-// Full screen fills the screen's height, 4:3 kept, the canvas drawn 1:1 in
-// device pixels (the sharp scale below says how).
+// Full screen fills the screen's height, 4:3 kept, the canvas holding at
+// least a pixel for each device pixel it covers (the sharp scale below says
+// how it is drawn).
 for (const ratio of [1, 2]) {
     test(`in full screen at devicePixelRatio ${ratio} the canvas fills the screen`,
          async () => {
@@ -149,9 +150,14 @@ for (const ratio of [1, 2]) {
              const canvas = await boxOf(page, "#screen");
              assert.deepEqual([canvas.y, canvas.height], [0, viewport.height], "the screen's whole height");
              assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 1, "4:3 kept");
+             const shown = canvas.width * ratio;
+             assert.ok(Math.abs(shown - Math.round(shown)) < 0.01, `${canvas.width} CSS pixels wide`);
+             assert.ok(shown >= 0.95 * (viewport.height * ratio * 4) / 3, `${shown} device pixels wide`);
+             // No whole scale fills these screens (1.6 and 3.2 device pixels
+             // a game pixel): the canvas holds the picture enlarged by whole
+             // pixels to the first whole multiple above them.
              const drawn = await page.evaluate(() => document.getElementById("screen").width);
-             assert.ok(Math.abs(drawn - canvas.width * ratio) < 0.01, `${drawn} pixels for ${canvas.width} CSS pixels`);
-             assert.ok(drawn >= 0.95 * (viewport.height * ratio * 4) / 3, `${drawn} device pixels wide`);
+             assert.equal(drawn, game.kWidth * Math.ceil(shown / game.kWidth), `pixels for ${shown} device pixels`);
              await page.keyboard.press("F11");
              await page.waitForFunction(() => document.fullscreenElement === null);
              assert.ok(await page.getByRole("button", { name: "Full screen" }).isVisible(), "its button is back");
@@ -170,6 +176,9 @@ const kSharpScreens = [
     { name: "a phone at devicePixelRatio 3", viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...kTouch },
     { name: "a Chromebook", viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
     { name: "a Chromebook at devicePixelRatio 1.25", viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1.25 },
+    { name: "a Chromebook in full screen", viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, fullScreen: true },
+    { name: "a Chromebook in full screen at devicePixelRatio 2", viewport: { width: 1366, height: 768 },
+      deviceScaleFactor: 2, fullScreen: true },
 ];
 
 // The game pixel under each device pixel's centre, and the plain bilinear
@@ -218,19 +227,26 @@ function meanDifference(first, firstAt, second, width, height) {
 
 for (const screen of kSharpScreens) {
     test(`on ${screen.name} the canvas fills its room and is sharper than a smooth scale`, async (t) => {
-        const { name, ...options } = screen;
+        const { name, fullScreen, ...options } = screen;
         void name;
         const ratio = options.deviceScaleFactor;
         const { page } = await game.openGame(session.browser, session.server.address, "?time=31337", options);
+        if (fullScreen) {
+            await page.keyboard.press("F11");
+            await page.waitForFunction(() => document.fullscreenElement !== null &&
+                                       document.getElementById("tools").hidden);
+        }
         await game.typeKeys(page, game.keyCodes("T3"));
         await page.waitForFunction(() => window.__tavlo.waits.at(-1).kind === "number" &&
                                    window.TavloPage.awaitingKey(), null, { polling: 5 });
         const picture = Buffer.from((await game.readRecord(page)).waits.at(-1).rgba, "base64");
         const canvas = await boxOf(page, "#screen");
-        const panel = await boxOf(page, "#panel");
+        // In full screen the panel is gone and the room is the screen.
+        const panel = fullScreen ? { x: Infinity, width: 0, height: 0 } : await boxOf(page, "#panel");
         const beside = panel.x >= canvas.x + canvas.width;
-        const roomWidth = options.viewport.width - (beside ? panel.width + 8 : 0);
-        const roomHeight = options.viewport.height - (beside ? 0 : panel.height + 8);
+        const gap = fullScreen ? 0 : 8;
+        const roomWidth = options.viewport.width - (beside ? panel.width + gap : 0);
+        const roomHeight = options.viewport.height - (beside ? 0 : panel.height + gap);
         const share = Math.max(canvas.width / roomWidth, canvas.height / roomHeight);
         assert.ok(share >= 0.95, `the canvas fills ${share} of its room`);
 
