@@ -30,7 +30,12 @@
     picture.height = kHeight;
     const pictureContext = picture.getContext("2d", { alpha: false });
     const canvas = document.getElementById("screen");
-    const context = canvas.getContext("2d", { alpha: false });
+    // A canvas kept in memory (willReadFrequently) rather than by the GPU:
+    // WebKitGTK paints a GPU canvas scaled with no smoothing whatever its
+    // image-rendering, which would make the sharp scale's smooth step a
+    // plain sampling, with strokes of uneven widths. Only the rows that
+    // change are drawn into it.
+    const context = canvas.getContext("2d", { alpha: false, willReadFrequently: true });
     const statusLine = document.getElementById("status");
     const ending = document.getElementById("ending");
     // The status of a game the player ended; any other is a fault.
