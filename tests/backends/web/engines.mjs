@@ -243,9 +243,11 @@ class FirefoxBrowser {
     }
 
     async pageOf(opener, options, proxies) {
-        if (options.locale || options.hasTouch) throw new Error("Firefox pages take a viewport only");
+        if (options.locale || options.hasTouch) throw new Error("Firefox pages take a viewport and a pixel ratio only");
         const page = await opener.newPage();
-        if (options.viewport) await page.setViewport(options.viewport);
+        if (options.viewport) {
+            await page.setViewport({ ...options.viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 });
+        }
         const proxy = new PageProxy([]);
         await proxy.start();
         for (const set of [this.proxies, proxies]) set?.add(proxy);

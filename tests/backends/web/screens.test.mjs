@@ -10,11 +10,14 @@ import * as game from "./game_page.mjs";
 
 const session = game.useBrowser();
 
-// Firefox's and WebKitGTK's pages take a viewport alone, and their drivers
-// know no roles: they show the whole and sharp scales at a pixel ratio of 1;
-// the other screens are Chromium's.
-const kChromium = engineOfRun() === "chromium";
-const runsHere = (options) => kChromium || ((options.deviceScaleFactor ?? 1) === 1 && !options.hasTouch);
+// Firefox's pages take a viewport and a pixel ratio, WebKitGTK's a viewport
+// alone, and their drivers know no roles: they show the whole and sharp
+// scales with no touch, WebKitGTK at a pixel ratio of 1 only; the other
+// screens are Chromium's.
+const kEngine = engineOfRun();
+const kChromium = kEngine === "chromium";
+const runsHere = (options) => kChromium ||
+    (!options.hasTouch && (kEngine === "firefox" || (options.deviceScaleFactor ?? 1) === 1));
 
 const kTouch = { hasTouch: true, isMobile: true };
 
