@@ -158,7 +158,8 @@ export function observe() {
 }
 
 // A page of the game; options are the browser context's (a device's
-// viewport, touch, pixel ratio; in Firefox and WebKitGTK a viewport alone).
+// viewport, touch, pixel ratio; in Firefox a viewport and a pixel ratio, in
+// WebKitGTK a viewport alone).
 export async function openGame(browser, address, query = "", options = {}) {
     const opened = await newGamePage(browser, options);
     await loadGame(opened.page, address, query);
