@@ -13,10 +13,18 @@
 // With --profile FOLDER, it also writes a CPU profile (the DevTools
 // protocol's Profiler) and a trace (Tracing, with V8's and the renderer's
 // categories) of one start of the game at 4x, and prints where the time
-// went: the trace's main-thread work by kind, and the profile's functions
-// by their own time.
-//   node bench/web/startup_bench.mjs [--profile FOLDER]  (after sh tools/web --build-only)
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+// went until the title's first wait (what comes after it, the sounds made
+// while the title waits, is left out): the renderer main thread's tasks in
+// their order, with what each did, the trace's main-thread work by kind
+// (each event's own time, without the events inside it), and the
+// profile's functions by their own time, the WebAssembly's by their names
+// (the link's symbol map) and the page's scripts and the game's script by
+// their source lines (the site's source maps). The profiler makes script
+// slower by about half again: read its figures as shares.
+//   node bench/web/startup_bench.mjs [--profile FOLDER [--symbols FILE]]
+//   (after sh tools/web --build-only; FILE defaults to the web build's
+//   tavlo-penka.js.symbols)
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -56,8 +64,13 @@ function summary(values, unit, digits = 0) {
 // The first frame's time comes as a console message, which (unlike
 // waiting for a function) puts no script of the driver's into the page
 // while it starts.
+// The trace's own mark of the same moment (console.timeStamp) cuts the
+// profile and the trace there.
 function marks() {
-    window.addEventListener("tavlo-wait", () => console.debug("tavlo-first-frame " + performance.now()), { once: true });
+    window.addEventListener("tavlo-wait", () => {
+        console.timeStamp("tavlo-first-frame");
+        console.debug("tavlo-first-frame " + performance.now());
+    }, { once: true });
 }
 
 async function untilFirstFrame(page, url) {
@@ -105,35 +118,145 @@ async function sideBySide(browser, address, cpu) {
     return figures;
 }
 
-// The trace's complete events on the renderer's main thread, summed by
-// name (nested events counted in their own line too).
-function traceBreakdown(trace) {
-    const events = trace.traceEvents ?? trace;
-    const main = events.find((event) => event.name === "thread_name" && event.args?.name === "CrRendererMain");
-    const totals = new Map();
-    for (const event of events) {
-        if (event.ph !== "X" || !main || event.pid !== main.pid || event.tid !== main.tid) continue;
-        totals.set(event.name, (totals.get(event.name) ?? 0) + (event.dur ?? 0) / 1000);
+// Source maps: one script's generated (line, column) to its source's file
+// and line. Each segment of a map's "mappings" is base64 VLQ numbers, the
+// source's fields relative to the segment before.
+const kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+function decodeSegment(text) {
+    const values = [];
+    let value = 0;
+    let shift = 0;
+    for (const character of text) {
+        const digit = kBase64.indexOf(character);
+        value += (digit & 31) << shift;
+        if (digit & 32) {
+            shift += 5;
+            continue;
+        }
+        values.push(value & 1 ? -(value >>> 1) : value >>> 1);
+        value = 0;
+        shift = 0;
     }
+    return values;
+}
+
+function sourceMap(file) {
+    const map = JSON.parse(readFileSync(file, "utf8"));
+    const lines = [];
+    let source = 0;
+    let sourceLine = 0;
+    for (const line of map.mappings.split(";")) {
+        const segments = [];
+        let column = 0;
+        for (const segment of line.split(",").filter(Boolean)) {
+            const values = decodeSegment(segment);
+            column += values[0];
+            if (values.length < 4) continue;
+            source += values[1];
+            sourceLine += values[2];
+            segments.push({ column, source: map.sources[source].replace(/^.*\//, ""), line: sourceLine + 1 });
+        }
+        lines.push(segments);
+    }
+    return (line, column) => {
+        let found = null;
+        for (const segment of lines[line] ?? []) {
+            if (segment.column > column) break;
+            found = segment;
+        }
+        return found && `${found.source}:${found.line}`;
+    };
+}
+
+// Names for the profile's call frames: the WebAssembly's functions by the
+// symbol map, the page's scripts (written into index.html, each followed by
+// its map's comment) and the game's script by their source maps.
+function frameNamer(site, symbolsFile) {
+    const symbols = new Map();
+    if (symbolsFile && existsSync(symbolsFile)) {
+        for (const line of readFileSync(symbolsFile, "utf8").split("\n")) {
+            const colon = line.indexOf(":");
+            if (colon < 0) continue;
+            symbols.set(line.slice(0, colon), line.slice(colon + 1).replace(
+                /\\([0-9a-f]{2})/g, (_, hex) => String.fromCharCode(parseInt(hex, 16))));
+        }
+    }
+    const inPage = new Map();
+    readFileSync(join(site, "index.html"), "utf8").split("\n").forEach((text, line) => {
+        const map = /sourceMappingURL=(\S+)<\/script>/.exec(text)?.[1];
+        if (map && existsSync(join(site, map))) inPage.set(line - 1, sourceMap(join(site, map)));
+    });
+    const glueMap = join(site, "tavlo-penka.js.map");
+    const glue = existsSync(glueMap) ? sourceMap(glueMap) : null;
+    return ({ functionName, url, lineNumber, columnNumber }) => {
+        const wasm = /^wasm-function\[(\d+)\]/.exec(functionName);
+        if (wasm) return `wasm ${symbols.get(wasm[1]) ?? functionName}`.slice(0, 100);
+        const script = url.replace(/^.*\//, "").replace(/\?.*$/, "") || (url ? "index.html" : "");
+        const name = functionName || (script ? "(anonymous)" : "");
+        const place = script === "index.html" && inPage.has(lineNumber) ? inPage.get(lineNumber)(0, columnNumber)
+            : script === "tavlo-penka.js" && glue ? glue(lineNumber, columnNumber) : null;
+        return `${name} ${place ?? (script ? `${script}:${lineNumber + 1}` : "")}`.trim();
+    };
+}
+
+function mainThreadOf(events, stamp) {
+    return events.filter((event) => event.ph === "X" && event.pid === stamp.pid && event.tid === stamp.tid &&
+                         event.ts <= stamp.ts).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+}
+
+// The main thread's tasks until the cut, in their order, each with its
+// longest events inside, in milliseconds from the navigation.
+function taskBreakdown(main, start, cut) {
+    const lines = [];
+    let end = 0;
+    const plumbing = /^(RunTask|ThreadControllerImpl::RunTask|RunMicrotasks|v8\.callFunction|FunctionCall|EventDispatch|AsyncTask Run)$/;
+    for (const task of main) {
+        if (task.ts < end) continue;
+        end = task.ts + (task.dur ?? 0);
+        if ((task.dur ?? 0) < 500 || task.ts < start) continue;
+        const inside = main.filter((event) => event !== task && event.ts >= task.ts && event.ts + event.dur <= end &&
+                                   event.dur >= 500 && !plumbing.test(event.name))
+            .slice(0, 5).map((event) => `${event.name} ${(event.dur / 1000).toFixed(1)}`);
+        const length = (Math.min(end, cut) - task.ts) / 1000;
+        lines.push(`${((task.ts - start) / 1000).toFixed(1).padStart(7)} +${length.toFixed(1).padStart(5)}  ${inside.join(", ")}`);
+    }
+    return lines;
+}
+
+// Each event's own time (its span less the events directly inside it), cut
+// at the first frame, summed by name.
+function ownTimes(main, cut) {
+    const totals = new Map();
+    const open = [];
+    const spans = [];
+    for (const event of main) {
+        const end = Math.min(event.ts + (event.dur ?? 0), cut);
+        while (open.length > 0 && open.at(-1).end <= event.ts) open.pop();
+        const span = { name: event.name, end, own: end - event.ts };
+        if (open.length > 0) open.at(-1).own -= end - event.ts;
+        open.push(span);
+        spans.push(span);
+    }
+    for (const span of spans) totals.set(span.name, (totals.get(span.name) ?? 0) + span.own / 1000);
     return [...totals].sort((a, b) => b[1] - a[1]).slice(0, 25);
 }
 
-// The profile's functions by their own (self) time, with their script.
-function profileBreakdown(profile) {
+// The profile's functions by their own time until the cut.
+function profileBreakdown(profile, cut, name) {
     const selfTime = new Map();
     const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+    let at = profile.startTime;
     for (let i = 0; i < profile.samples.length; ++i) {
-        const node = nodes.get(profile.samples[i]);
-        const { functionName, url, lineNumber, columnNumber } = node.callFrame;
-        // The page's own scripts are written into it: their address is the page's.
-        const script = url ? url.replace(/^.*\//, "").replace(/\?.*$/, "") || "index.html" : "";
-        const key = `${functionName || "(anonymous)"} ${script}${script ? `:${lineNumber + 1}:${columnNumber + 1}` : ""}`;
-        selfTime.set(key, (selfTime.get(key) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
+        at += profile.timeDeltas[i];
+        if (at > cut) break;
+        const key = name(nodes.get(profile.samples[i]).callFrame);
+        selfTime.set(key, (selfTime.get(key) ?? 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000);
     }
-    return [...selfTime].sort((a, b) => b[1] - a[1]).slice(0, 30);
+    return [...selfTime].sort((a, b) => b[1] - a[1]).slice(0, 40);
 }
 
-async function profileStart(browser, address, folder) {
+async function profileStart(browser, address, folder, name) {
     mkdirSync(folder, { recursive: true });
     const context = await browser.newContext();
     const page = await context.newPage();
@@ -145,7 +268,7 @@ async function profileStart(browser, address, folder) {
     await devtools.send("Profiler.start");
     await browser.startTracing(page, {
         path: join(folder, "startup-trace.json"),
-        categories: ["devtools.timeline", "v8", "v8.wasm", "v8.execute", "blink", "loading",
+        categories: ["devtools.timeline", "v8", "v8.wasm", "v8.execute", "blink", "loading", "blink.user_timing",
                      "disabled-by-default-devtools.timeline", "disabled-by-default-v8.compile"],
     });
     const at = await untilFirstFrame(page, `${address}?time=${kTime}`);
@@ -153,11 +276,17 @@ async function profileStart(browser, address, folder) {
     const { profile } = await devtools.send("Profiler.stop");
     writeFileSync(join(folder, "startup.cpuprofile"), JSON.stringify(profile));
     await context.close();
+    const events = trace.traceEvents ?? trace;
+    const stamp = events.find((event) => event.name === "TimeStamp" && event.args?.data?.message === "tavlo-first-frame");
+    const navigation = events.find((event) => event.name === "navigationStart" && event.pid === stamp.pid);
+    const main = mainThreadOf(events, stamp);
     console.log(`profiled start at 4x: first frame at ${at.toFixed(0)} ms; ${folder}/startup-trace.json, startup.cpuprofile`);
-    console.log("trace, the renderer's main thread, by event (ms, nested events in their own line too):");
-    for (const [name, ms] of traceBreakdown(trace)) console.log(`  ${ms.toFixed(1).padStart(8)}  ${name}`);
-    console.log("CPU profile, by function's own time (ms):");
-    for (const [name, ms] of profileBreakdown(profile)) console.log(`  ${ms.toFixed(1).padStart(8)}  ${name}`);
+    console.log("the renderer main thread's tasks until the first frame (ms from the navigation, +length, inside):");
+    for (const line of taskBreakdown(main, navigation?.ts ?? main[0].ts, stamp.ts)) console.log(line);
+    console.log("trace, the main thread's own time by event until the first frame (ms):");
+    for (const [event, ms] of ownTimes(main, stamp.ts)) console.log(`  ${ms.toFixed(1).padStart(8)}  ${event}`);
+    console.log("CPU profile, by function's own time until the first frame (ms):");
+    for (const [frame, ms] of profileBreakdown(profile, stamp.ts, name)) console.log(`  ${ms.toFixed(1).padStart(8)}  ${frame}`);
 }
 
 const profileAt = process.argv.indexOf("--profile");
@@ -165,7 +294,12 @@ const folder = siteWithLeastPage();
 const server = await game.startServer(folder);
 const browser = await game.launchBrowser();
 try {
-    if (profileAt > 0) await profileStart(browser, server.address, process.argv[profileAt + 1]);
+    if (profileAt > 0) {
+        const symbolsAt = process.argv.indexOf("--symbols");
+        const symbols = symbolsAt > 0 ? process.argv[symbolsAt + 1]
+            : join(game.kBuild, "web-build", "src", "backends", "web", "tavlo-penka.js.symbols");
+        await profileStart(browser, server.address, process.argv[profileAt + 1], frameNamer(folder, symbols));
+    }
     for (const [label, cpu] of [["127.0.0.1", null], ["CPU slowed 4x, 127.0.0.1", 4]]) {
         const { game: gameTimes, least, ratios } = await sideBySide(browser, server.address, cpu);
         console.log(`${label}: navigation to the first frame: the game ${summary(gameTimes, "ms")}, ` +

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,10 @@ public:
     // The program has ended: whatever is still being said stops.
     virtual void stopSpeech() {}
 
+    // The bytes of a data file the backend carries in memory, or nothing
+    // when it carries no file of that name. Asked only by a build that reads
+    // its data files from the backend, not from disk (the browser's).
+    virtual std::optional<std::span<const uint8_t>> dataFile(std::string_view /*name*/) const { return std::nullopt; }
     // Whether record() wants the calls; when not, none are formatted.
     virtual bool tracing() const { return false; }
     // One platform call as a JSON object.

@@ -41,11 +41,10 @@ Machine& CurrentMachine() { return *activeMachine; }
 Machine::Machine(Backend& backend)
     : backend_(backend),
       catalogue_(Catalogue::Find(backend.language()).value_or(Catalogue())),
+      // Until the graphics screen is opened the display is the text screen.
+      screen_(Screen::Mode::Text),
       console_(screen_),
       allocator_(AllocateFromHeap) {
-    // Until the graphics screen is opened the display is the text screen.
-    screen_.enterTextMode();
-    console_.reset();
     console_.setLineListener(
         [this](Console::LineEdit edit, char character, std::string_view line) { lineEdited(edit, character, line); });
 }

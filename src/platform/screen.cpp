@@ -4,7 +4,13 @@
 
 namespace tavlo {
 
-Screen::Screen() { enterGraphicsMode(); }
+Screen::Screen(Mode mode) {
+    if (mode == Mode::Graphics) {
+        enterGraphicsMode();
+    } else {
+        enterTextMode();
+    }
+}
 
 void Screen::plot(int x, int y, uint8_t color) {
     if (contains(x, y)) setPixel(x, y, color);

@@ -17,7 +17,8 @@ class Screen {
 public:
     enum class Mode { Graphics, Text };
 
-    Screen();
+    // Cleared, with the default palette: graphics mode 640 x 480 unless told.
+    explicit Screen(Mode mode = Mode::Graphics);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -225,14 +225,14 @@ RowRange ShownView::update(const View& view) {
     const Screen& screen = view.screen;
     const int height = screen.height();
     RowRange changed{0, height};
-    if (shown_ && screen_.mode() == screen.mode() && screen_.width() == screen.width() && screen_.height() == height &&
-        screen_.palette() == screen.palette()) {
+    if (shown_ && screen_->mode() == screen.mode() && screen_->width() == screen.width() &&
+        screen_->height() == height && screen_->palette() == screen.palette()) {
         const size_t width = static_cast<size_t>(screen.width());
         const auto cursorOn = [](const std::optional<Cell>& cursor, int y) {
             return cursor && y / kConsoleCellHeight == cursor->row;
         };
         const auto differs = [&](int y) {
-            if (std::memcmp(screen_.pixels().data() + y * width, screen.pixels().data() + y * width, width) != 0)
+            if (std::memcmp(screen_->pixels().data() + y * width, screen.pixels().data() + y * width, width) != 0)
                 return true;
             return cursor_ != view.cursor && (cursorOn(cursor_, y) || cursorOn(view.cursor, y));
         };
@@ -241,11 +241,13 @@ RowRange ShownView::update(const View& view) {
         if (changed.empty()) changed = RowRange{};
         // Only the changed rows differ from the screen kept.
         if (!changed.empty()) {
-            std::memcpy(screen_.row(changed.first), screen.pixels().data() + changed.first * width,
+            std::memcpy(screen_->row(changed.first), screen.pixels().data() + changed.first * width,
                         static_cast<size_t>(changed.last - changed.first) * width);
         }
+    } else if (screen_) {
+        *screen_ = screen;
     } else {
-        screen_ = screen;
+        screen_.emplace(screen);
     }
     cursor_ = view.cursor;
     shown_ = true;

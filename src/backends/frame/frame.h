@@ -68,12 +68,14 @@ public:
     // The view last given, while there is one.
     std::optional<View> last() const {
         if (!shown_) return std::nullopt;
-        return View{screen_, cursor_};
+        return View{*screen_, cursor_};
     }
 
 private:
     bool shown_ = false;
-    Screen screen_;
+    // A copy of the view's screen, made at the first update (none before:
+    // a screen made here would only be cleared to be overwritten).
+    std::optional<Screen> screen_;
     std::optional<Cell> cursor_;
 };
 

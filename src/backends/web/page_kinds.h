@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 
 namespace tavlo {
 
@@ -9,6 +8,6 @@ namespace tavlo {
 // program hands it to the page as it starts, and the page refuses to play
 // where the names it knows and these differ, so that neither side can
 // change its kinds without the other.
-std::string PageKinds();
+const char* PageKinds();
 
 }  // namespace tavlo

@@ -83,7 +83,8 @@ void WebBackend::present(const View& view) {
     const Screen& screen = view.screen;
     if (rgbaSize_ != screen.pixels().size()) {
         rgbaSize_ = screen.pixels().size();
-        rgba_ = std::make_unique<uint32_t[]>(rgbaSize_);
+        // As make_unique_for_overwrite, which this standard library lacks.
+        rgba_ = std::unique_ptr<uint32_t[]>(new uint32_t[rgbaSize_]);
     }
     const size_t width = static_cast<size_t>(screen.width());
     ComposeRows(view, PixelFormat::Rgba, 1, changed.first, changed.last, rgba_.get(), width);

@@ -2,9 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "backend.h"
+#include "data_package.h"
 #include "frame.h"
 #include "game_settings.h"
 #include "key_input.h"
@@ -19,6 +24,9 @@ namespace tavlo {
 // window.
 class WebBackend : public Backend {
 public:
+    // Its data files are the package's.
+    explicit WebBackend(DataPackage data) : data_(std::move(data)) {}
+
     void beginWait(WaitKind kind, const View& view) override;
     void endWait() override;
     uint8_t nextKey(const View& view) override;
@@ -34,6 +42,7 @@ public:
     void say(std::string_view text, SpeechPart part) override;
     void showText(std::string_view text) override;
     void stopSpeech() override;
+    std::optional<std::span<const uint8_t>> dataFile(std::string_view name) const override { return data_.file(name); }
     GameSettings settings() const override { return settings_; }
     void setSettings(GameSettings settings) { settings_ = std::move(settings); }
     // The record's lines go to the page, which keeps them in the browser's
@@ -48,13 +57,15 @@ private:
     // Hands the key presses the page has queued to the key input.
     void takePagePresses();
 
+    DataPackage data_;
     KeyInput keys_;
     ShownView shown_;
     // The game's sounds, made while the program waits for a key.
     MadeSounds sounds_;
 
-    // The frame handed to the page. Not a vector: growing one sets each
-    // pixel in turn, where this is cleared at once and then overwritten.
+    // The frame handed to the page. Not a vector, nor cleared: each row is
+    // composed before it is handed on, and clearing 1.2 MB first would
+    // only slow the first frame.
     std::unique_ptr<uint32_t[]> rgba_;
     size_t rgbaSize_ = 0;
     std::string language_ = "en";

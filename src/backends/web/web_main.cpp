@@ -1,5 +1,6 @@
-// The game in a browser page. Its data files are packed with the page and
-// read from /data. The page runs main again for each new game.
+// The game in a browser page. Its data files come in one package with the
+// page (data_package.h), read from memory. The page runs main again for each
+// new game.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -7,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "catalogue.h"
+#include "data_package.h"
 #include "flow/program.h"
 #include "game_settings.h"
 #include "guarded_main.h"
@@ -72,14 +75,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE uintptr_t tavlo_heap_top() { return reinterpret_
 
 int main() {
     const int code = tavlo::GuardedMain([] {
-        if (TavloBegin(tavlo::PageKinds().c_str()) == 0) return tavlo::kFaultStatus;
+        if (TavloBegin(tavlo::PageKinds()) == 0) return tavlo::kFaultStatus;
         const auto settings = SettingsOfAddress();
         if (!settings) return tavlo::kFaultStatus;
-        if (chdir("/data") != 0) {
+        tavlo::DataPackage data(tavlo::DataPackageBytes());
+        if (!data.valid()) {
             tavlo::WriteStandardError("tavlo-penka: the data folder is missing from the page\n");
             return tavlo::kFaultStatus;
         }
-        tavlo::WebBackend backend;
+        tavlo::WebBackend backend(std::move(data));
         backend.setSettings(*settings);
         for (const std::string_view code : tavlo::Catalogue::Languages()) {
             if (TavloSpeaks(std::string(code).c_str()) != 0) backend.setLanguage(std::string(code));

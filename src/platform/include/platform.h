@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -166,9 +167,14 @@ public:
     void close();
 
 private:
-    // Read straight into the caller's buffer, with no stream between: a
-    // picture is a header and then whole blocks, each read once.
-    int descriptor_ = -1;
+    // A build reads its data files from disk or from its backend's memory
+    // (the browser's, which has no file system), and keeps one of these.
+    // A file on disk is read straight into the caller's buffer, with no
+    // stream between: a picture is a header and then whole blocks, each
+    // read once.
+    [[maybe_unused]] int descriptor_ = -1;
+    // A file the backend carries.
+    [[maybe_unused]] std::optional<std::span<const uint8_t>> carried_;
     // Where the next read starts, so that a seek to it costs nothing.
     uint64_t position_ = 0;
     std::string path_;

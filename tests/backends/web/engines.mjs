@@ -17,6 +17,7 @@
 //                                 route.fetch(), route.fulfill(...), route.continue()
 //   on("console", listener)       each console line, as { text() }
 //   on("request", listener)       each request, as { url() }
+//   screenshot()                  a PNG of the viewport, as a Buffer
 //   close()
 // A browser gives newPage({ viewport }), newContext() (pages that share no
 // storage with the others: its own newPage and close) and close().
@@ -211,6 +212,10 @@ class FirefoxPage {
         return this.page.click(selector);
     }
 
+    async screenshot() {
+        return Buffer.from(await this.page.screenshot());
+    }
+
     addInitScript(fn) {
         return this.page.evaluateOnNewDocument(fn);
     }
@@ -238,9 +243,11 @@ class FirefoxBrowser {
     }
 
     async pageOf(opener, options, proxies) {
-        if (options.locale || options.hasTouch) throw new Error("Firefox pages take a viewport only");
+        if (options.locale || options.hasTouch) throw new Error("Firefox pages take a viewport and a pixel ratio only");
         const page = await opener.newPage();
-        if (options.viewport) await page.setViewport(options.viewport);
+        if (options.viewport) {
+            await page.setViewport({ ...options.viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 });
+        }
         const proxy = new PageProxy([]);
         await proxy.start();
         for (const set of [this.proxies, proxies]) set?.add(proxy);
@@ -289,7 +296,7 @@ async function launchFirefox(folders) {
 
 // ---- WebKitGTK --------------------------------------------------------------
 // WebDriver's codes for the keys the tests press.
-const kWebDriverKeys = { Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Space: " ", Tab: "\uE004" };
+const kWebDriverKeys = { Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Space: " ", Tab: "\uE004", F11: "\uE03B" };
 
 // Captures the page's console for the driver, which classic WebDriver does
 // not report: each call of the driver's takes the lines written since.
@@ -538,6 +545,10 @@ class WebKitPage {
         this.proxy.scripts.push(String(fn));
     }
 
+    async screenshot() {
+        return Buffer.from(await this.session.call("GET", "/screenshot"), "base64");
+    }
+
     route(pattern, handler) {
         return routeThrough(this.proxy, pattern, handler);
     }
@@ -563,9 +574,10 @@ async function freePort() {
     return port;
 }
 
-// An X server of the browser's own, on the first free display.
+// An X server of the browser's own, on the first free display, its screen
+// larger than the largest window a test asks for with the window's frame.
 async function startXvfb(folders) {
-    const xvfb = new Child("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    const xvfb = new Child("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp"],
                            { env: folders.env, stdio: ["ignore", "ignore", "inherit", "pipe"] });
     let text = "";
     await Promise.race([
@@ -576,6 +588,16 @@ async function startXvfb(folders) {
         xvfb.exited.then(([code]) => { throw new Error(`Xvfb ended with status ${code}`); }),
     ]);
     return { xvfb, display: `:${text.trim()}` };
+}
+
+// The window sized so that its viewport, inside the window's frame, is the
+// one asked for, as a viewport is in the other engines.
+async function setViewport(session, { width, height }) {
+    await session.call("POST", "/window/rect", { width, height });
+    const inner = await session.call("POST", "/execute/sync",
+                                     { script: "return [window.innerWidth, window.innerHeight];", args: [] });
+    if (inner[0] === width && inner[1] === height) return;
+    await session.call("POST", "/window/rect", { width: 2 * width - inner[0], height: 2 * height - inner[1] });
 }
 
 class WebKitBrowser {
@@ -592,7 +614,7 @@ class WebKitBrowser {
             "webkitgtk:browserOptions": { binary: kExecutables.miniBrowser, args: ["--automation"] },
         });
         await session.call("POST", "/timeouts", { script: kWaitLimit * 2 });
-        if (options.viewport) await session.call("POST", "/window/rect", options.viewport);
+        if (options.viewport) await setViewport(session, options.viewport);
         const proxy = new PageProxy([String(captureConsole)]);
         await proxy.start();
         const page = new WebKitPage(session, proxy, this.folders.top);

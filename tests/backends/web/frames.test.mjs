@@ -12,8 +12,9 @@ const session = game.useBrowser();
 // Runs in the page before its scripts: at each wait and each key taken, the
 // canvas on the page against the game's picture drawn whole onto a canvas of
 // the same size, as the page draws it (whole pixels where the size is a whole
-// multiple; else enlarged by whole pixels to the next multiple, then shrunk
-// in one smooth step).
+// multiple, as the canvas's own size is at a whole scale and at the sharp
+// scale, whose smooth step the browser makes as it paints; else enlarged by
+// whole pixels to the next multiple, then shrunk in one smooth step).
 function compareFrames() {
     const kWidth = 640;
     const kHeight = 480;

@@ -15,6 +15,7 @@ import { after, before } from "node:test";
 import pngjs from "pngjs";
 
 import { engineOfRun, launchEngine, soundServerOfRun } from "./engines.mjs";
+import { filesOfPackage } from "../../../src/backends/web/pack_data.mjs";
 
 export const kWidth = 640;
 export const kHeight = 480;
@@ -157,7 +158,8 @@ export function observe() {
 }
 
 // A page of the game; options are the browser context's (a device's
-// viewport, touch, pixel ratio; in Firefox and WebKitGTK a viewport alone).
+// viewport, touch, pixel ratio; in Firefox a viewport and a pixel ratio, in
+// WebKitGTK a viewport alone).
 export async function openGame(browser, address, query = "", options = {}) {
     const opened = await newGamePage(browser, options);
     await loadGame(opened.page, address, query);
@@ -304,14 +306,11 @@ export function siteWithDamagedPicture(picture) {
     const folder = mkdtempSync(join(tmpdir(), "tavlo-site-"));
     const site = join(folder, "site");
     cpSync(kSite, site, { recursive: true, filter: (source) => !source.endsWith("tavlo-penka.html") });
-    const script = readFileSync(join(site, "tavlo-penka.js"), "utf8");
-    const escaped = picture.replace(/[$.]/g, (c) => "\\" + c);
-    // The script is minified: its keys may have lost their quotes.
-    const place = new RegExp(`"?filename"?:"/data/${escaped}","?start"?:([0-9]+),"?end"?:([0-9]+)`).exec(script);
-    if (!place) throw new Error(`${picture}: not in the data`);
     const data = readFileSync(join(site, "tavlo-penka.data"));
+    const place = filesOfPackage(data).find((file) => file.name === picture);
+    if (!place) throw new Error(`${picture}: not in the data`);
     const kHeaderSize = 27;
-    data.fill(0, Number(place[1]) + kHeaderSize, Number(place[2]));
+    data.fill(0, place.start + kHeaderSize, place.end);
     writeFileSync(join(site, "tavlo-penka.data"), data);
     const others = readdirSync(site).filter((name) => name.endsWith(".png"));
     const written = spawnSync(process.execPath, [kMakePage, "--generated", join(kBuild, "src/platform/generated"), "site",

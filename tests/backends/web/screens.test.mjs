@@ -5,9 +5,19 @@ import { test } from "node:test";
 
 import pngjs from "pngjs";
 
+import { engineOfRun } from "./engines.mjs";
 import * as game from "./game_page.mjs";
 
 const session = game.useBrowser();
+
+// Firefox's pages take a viewport and a pixel ratio, WebKitGTK's a viewport
+// alone, and their drivers know no roles: they show the whole and sharp
+// scales with no touch, WebKitGTK at a pixel ratio of 1 only; the other
+// screens are Chromium's.
+const kEngine = engineOfRun();
+const kChromium = kEngine === "chromium";
+const runsHere = (options) => kChromium ||
+    (!options.hasTouch && (kEngine === "firefox" || (options.deviceScaleFactor ?? 1) === 1));
 
 const kTouch = { hasTouch: true, isMobile: true };
 
@@ -32,6 +42,14 @@ async function boxOf(page, selector) {
     }, selector);
 }
 
+// A screenshot of what the page has painted once it has taken in every
+// frame drawn so far: WebKitGTK's driver shows the last screen painted,
+// which lags the canvas until its next rendering.
+async function paintedShot(page) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    return pngjs.PNG.sync.read(await page.screenshot());
+}
+
 function inside(box, viewport) {
     return box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 0.01 &&
         box.y + box.height <= viewport.height + 0.01;
@@ -42,7 +60,7 @@ function overlap(a, b) {
         b.y < a.y + a.height - 0.01;
 }
 
-for (const screen of kScreens) {
+for (const screen of kScreens.filter(() => kChromium)) {
     const what = screen.pad ? "the whole canvas and the pad lie" : "the whole canvas lies";
     test(`on ${screen.name} ${what} inside the viewport`, async () => {
         const { pad, name, ...options } = screen;
@@ -80,15 +98,18 @@ for (const screen of kScreens) {
     });
 }
 
-// Windows whose room holds exactly 2, 3 and 4 device pixels per game pixel
-// at these pixel ratios (1024 CSS pixels at 1.25 are 1280 device pixels).
+// Windows whose room holds 2, 3 and 4 device pixels per game pixel at these
+// pixel ratios, exactly or to within the whole scale's 2 % (1024 CSS pixels
+// at 1.25 are 1280 device pixels; 970 CSS pixels at 1 hold 2.02 game
+// pixels' height).
 const kRatios = [
+    { ratio: 1, scale: 2, viewport: { width: 1800, height: 970 } },
     { ratio: 1.25, scale: 2, viewport: { width: 1024, height: 1024 } },
     { ratio: 1.5, scale: 3, viewport: { width: 1280, height: 1024 } },
     { ratio: 2, scale: 4, viewport: { width: 1280, height: 1024 } },
 ];
 
-for (const { ratio, scale, viewport } of kRatios) {
+for (const { ratio, scale, viewport } of kRatios.filter(({ ratio }) => runsHere({ deviceScaleFactor: ratio }))) {
     test(`at devicePixelRatio ${ratio} every game pixel covers ${scale} x ${scale} device pixels`, async () => {
         const { page } = await game.openGame(session.browser, session.server.address, "?time=31337",
                                              { deviceScaleFactor: ratio, viewport });
@@ -103,7 +124,7 @@ for (const { ratio, scale, viewport } of kRatios) {
         assert.ok(Math.abs(left - Math.round(left)) < 0.01 && Math.abs(top - Math.round(top)) < 0.01,
                   `the canvas starts on a device pixel (${left}, ${top})`);
         assert.ok(Math.abs(canvas.width * ratio - game.kWidth * scale) < 0.01, `its width is ${canvas.width}`);
-        const shot = pngjs.PNG.sync.read(await page.screenshot());
+        const shot = await paintedShot(page);
         const at = (x, y) => shot.data.readUInt32BE((y * shot.width + x) * 4);
         const gamePixel = (x, y) => picture.readUInt32BE((y * game.kWidth + x) * 4);
         const x0 = Math.round(left);
@@ -135,9 +156,10 @@ for (const { ratio, scale, viewport } of kRatios) {
     });
 }
 
-// Full screen fills the screen's height, 4:3 kept, the canvas drawn 1:1 in
-// device pixels (the sharp scale below says how).
-for (const ratio of [1, 2]) {
+// Full screen fills the screen's height, 4:3 kept, the canvas holding at
+// least a pixel for each device pixel it covers (the sharp scale below says
+// how it is drawn).
+for (const ratio of [1, 2].filter(() => kChromium)) {
     test(`in full screen at devicePixelRatio ${ratio} the canvas fills the screen`,
          async () => {
              const viewport = { width: 1366, height: 768 };
@@ -149,9 +171,14 @@ for (const ratio of [1, 2]) {
              const canvas = await boxOf(page, "#screen");
              assert.deepEqual([canvas.y, canvas.height], [0, viewport.height], "the screen's whole height");
              assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 1, "4:3 kept");
+             const shown = canvas.width * ratio;
+             assert.ok(Math.abs(shown - Math.round(shown)) < 0.01, `${canvas.width} CSS pixels wide`);
+             assert.ok(shown >= 0.95 * (viewport.height * ratio * 4) / 3, `${shown} device pixels wide`);
+             // No whole scale fills these screens (1.6 and 3.2 device pixels
+             // a game pixel): the canvas holds the picture enlarged by whole
+             // pixels to the first whole multiple above them.
              const drawn = await page.evaluate(() => document.getElementById("screen").width);
-             assert.ok(Math.abs(drawn - canvas.width * ratio) < 0.01, `${drawn} pixels for ${canvas.width} CSS pixels`);
-             assert.ok(drawn >= 0.95 * (viewport.height * ratio * 4) / 3, `${drawn} device pixels wide`);
+             assert.equal(drawn, game.kWidth * Math.ceil(shown / game.kWidth), `pixels for ${shown} device pixels`);
              await page.keyboard.press("F11");
              await page.waitForFunction(() => document.fullscreenElement === null);
              assert.ok(await page.getByRole("button", { name: "Full screen" }).isVisible(), "its button is back");
@@ -170,35 +197,53 @@ const kSharpScreens = [
     { name: "a phone at devicePixelRatio 3", viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...kTouch },
     { name: "a Chromebook", viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
     { name: "a Chromebook at devicePixelRatio 1.25", viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1.25 },
+    { name: "a Chromebook in full screen", viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, fullScreen: true },
+    { name: "a Chromebook in full screen at devicePixelRatio 2", viewport: { width: 1366, height: 768 },
+      deviceScaleFactor: 2, fullScreen: true },
 ];
 
-// The game pixel under each device pixel's centre, and the plain bilinear
-// scale, of a 640 x 480 RGBA picture at width x height.
-function idealAndBilinear(picture, width, height) {
+// The game pixel under each device pixel's centre (the ideal picture), the
+// plain bilinear scale, and the sharp scale (the picture enlarged by whole
+// pixels to the first whole multiple at or above the size, then scaled to it
+// bilinearly) of a 640 x 480 RGBA picture at width x height.
+function scalesOf(picture, width, height) {
     const ideal = Buffer.alloc(width * height * 4);
-    const bilinear = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; y += 1) {
+        for (let x = 0; x < width; x += 1) {
+            const under = (Math.floor(((y + 0.5) * game.kHeight) / height) * game.kWidth +
+                           Math.floor(((x + 0.5) * game.kWidth) / width)) * 4;
+            picture.copy(ideal, (y * width + x) * 4, under, under + 4);
+        }
+    }
+    return { ideal, bilinear: bilinearOf(picture, 1, width, height),
+             sharp: bilinearOf(picture, Math.ceil(width / game.kWidth - 1e-9), width, height) };
+}
+
+// The picture enlarged `whole` times by whole pixels, then scaled
+// bilinearly to width x height.
+function bilinearOf(picture, whole, width, height) {
+    const scaled = Buffer.alloc(width * height * 4);
+    const [enlargedWidth, enlargedHeight] = [game.kWidth * whole, game.kHeight * whole];
     const clamp = (value, top) => Math.min(Math.max(value, 0), top);
     for (let y = 0; y < height; y += 1) {
-        const sourceY = ((y + 0.5) * game.kHeight) / height;
-        const y0 = clamp(Math.floor(sourceY - 0.5), game.kHeight - 1);
-        const y1 = clamp(y0 + 1, game.kHeight - 1);
+        const sourceY = ((y + 0.5) * enlargedHeight) / height;
+        const y0 = clamp(Math.floor(sourceY - 0.5), enlargedHeight - 1);
+        const y1 = clamp(y0 + 1, enlargedHeight - 1);
         const fy = clamp(sourceY - 0.5 - y0, 1);
         for (let x = 0; x < width; x += 1) {
-            const sourceX = ((x + 0.5) * game.kWidth) / width;
-            const x0 = clamp(Math.floor(sourceX - 0.5), game.kWidth - 1);
-            const x1 = clamp(x0 + 1, game.kWidth - 1);
+            const sourceX = ((x + 0.5) * enlargedWidth) / width;
+            const x0 = clamp(Math.floor(sourceX - 0.5), enlargedWidth - 1);
+            const x1 = clamp(x0 + 1, enlargedWidth - 1);
             const fx = clamp(sourceX - 0.5 - x0, 1);
             const at = (y * width + x) * 4;
-            const under = (Math.floor(sourceY) * game.kWidth + Math.floor(sourceX)) * 4;
             for (let c = 0; c < 3; c += 1) {
-                const p = (px, py) => picture[(py * game.kWidth + px) * 4 + c];
-                ideal[at + c] = picture[under + c];
-                bilinear[at + c] = Math.round((1 - fy) * ((1 - fx) * p(x0, y0) + fx * p(x1, y0)) +
-                                              fy * ((1 - fx) * p(x0, y1) + fx * p(x1, y1)));
+                const p = (px, py) => picture[(Math.floor(py / whole) * game.kWidth + Math.floor(px / whole)) * 4 + c];
+                scaled[at + c] = Math.round((1 - fy) * ((1 - fx) * p(x0, y0) + fx * p(x1, y0)) +
+                                            fy * ((1 - fx) * p(x0, y1) + fx * p(x1, y1)));
             }
         }
     }
-    return { ideal, bilinear };
+    return scaled;
 }
 
 // The mean difference a pixel (of the three channels) between two pictures
@@ -216,21 +261,30 @@ function meanDifference(first, firstAt, second, width, height) {
     return sum / (width * height);
 }
 
-for (const screen of kSharpScreens) {
+for (const screen of kSharpScreens.filter(runsHere)) {
     test(`on ${screen.name} the canvas fills its room and is sharper than a smooth scale`, async (t) => {
-        const { name, ...options } = screen;
+        const { name, fullScreen, ...options } = screen;
         void name;
         const ratio = options.deviceScaleFactor;
         const { page } = await game.openGame(session.browser, session.server.address, "?time=31337", options);
+        if (fullScreen) {
+            await page.keyboard.press("F11");
+            await page.waitForFunction(() => document.fullscreenElement !== null &&
+                                       document.getElementById("tools").hidden);
+        }
         await game.typeKeys(page, game.keyCodes("T3"));
         await page.waitForFunction(() => window.__tavlo.waits.at(-1).kind === "number" &&
                                    window.TavloPage.awaitingKey(), null, { polling: 5 });
         const picture = Buffer.from((await game.readRecord(page)).waits.at(-1).rgba, "base64");
         const canvas = await boxOf(page, "#screen");
-        const panel = await boxOf(page, "#panel");
+        // In full screen the panel is gone and the room is the screen.
+        const panel = fullScreen ? { x: Infinity, width: 0, height: 0 } : await boxOf(page, "#panel");
         const beside = panel.x >= canvas.x + canvas.width;
-        const roomWidth = options.viewport.width - (beside ? panel.width + 8 : 0);
-        const roomHeight = options.viewport.height - (beside ? 0 : panel.height + 8);
+        const gap = fullScreen ? 0 : 8;
+        const view = await page.evaluate(() => [document.documentElement.clientWidth,
+                                                document.documentElement.clientHeight]);
+        const roomWidth = view[0] - (beside ? panel.width + gap : 0);
+        const roomHeight = view[1] - (beside ? 0 : panel.height + gap);
         const share = Math.max(canvas.width / roomWidth, canvas.height / roomHeight);
         assert.ok(share >= 0.95, `the canvas fills ${share} of its room`);
 
@@ -241,15 +295,22 @@ for (const screen of kSharpScreens) {
         for (const [what, value] of [["left", left], ["top", top], ["width", width], ["height", height]]) {
             assert.ok(Math.abs(value - Math.round(value)) < 0.01, `its ${what} is ${value} device pixels`);
         }
-        const shot = pngjs.PNG.sync.read(await page.screenshot());
+        const shot = await paintedShot(page);
         const [x0, y0, w, h] = [left, top, width, height].map(Math.round);
-        const { ideal, bilinear } = idealAndBilinear(picture, w, h);
-        const shown = meanDifference(shot.data, (x, y) => ((y0 + y) * shot.width + x0 + x) * 4, ideal, w, h);
+        const { ideal, bilinear, sharp } = scalesOf(picture, w, h);
+        const shotAt = (x, y) => ((y0 + y) * shot.width + x0 + x) * 4;
+        const shown = meanDifference(shot.data, shotAt, ideal, w, h);
         const smooth = meanDifference(bilinear, (x, y) => (y * w + x) * 4, ideal, w, h);
+        const fromSharp = meanDifference(shot.data, shotAt, sharp, w, h);
         t.diagnostic(`${w} x ${h} device pixels, ${(share * 100).toFixed(1)} % of the room; mean difference ` +
-                     `${shown.toFixed(3)} against ${smooth.toFixed(3)} for a smooth scale: ${(shown / smooth).toFixed(3)}`);
+                     `${shown.toFixed(3)} against ${smooth.toFixed(3)} for a smooth scale: ${(shown / smooth).toFixed(3)}; ` +
+                     `${fromSharp.toFixed(3)} from the sharp scale`);
         assert.ok(smooth > 1, "a picture whose smooth scale blurs");
         assert.ok(shown <= 0.65 * smooth, `the canvas differs by ${shown}, a smooth scale by ${smooth}`);
+        // And it is the sharp scale, not the picture sampled without
+        // smoothing (as close to the ideal, but with strokes of uneven
+        // widths).
+        assert.ok(fromSharp <= 0.1 * smooth, `the canvas differs from the sharp scale by ${fromSharp}`);
         await page.close();
     });
 }

@@ -30,7 +30,12 @@
     picture.height = kHeight;
     const pictureContext = picture.getContext("2d", { alpha: false });
     const canvas = document.getElementById("screen");
-    const context = canvas.getContext("2d", { alpha: false });
+    // A canvas kept in memory (willReadFrequently) rather than by the GPU:
+    // WebKitGTK paints a GPU canvas scaled with no smoothing whatever its
+    // image-rendering, which would make the sharp scale's smooth step a
+    // plain sampling, with strokes of uneven widths. Only the rows that
+    // change are drawn into it.
+    const context = canvas.getContext("2d", { alpha: false, willReadFrequently: true });
     const statusLine = document.getElementById("status");
     const ending = document.getElementById("ending");
     // The status of a game the player ended; any other is a fault.
@@ -90,13 +95,13 @@
     // The canvas and the pad share the viewport: the pad beside the canvas or
     // under it, whichever leaves the canvas larger (beside in landscape,
     // under in portrait). The canvas fills the largest 4:3 room there, in
-    // full screen too, and is counted in device pixels, drawn 1:1 on the
-    // screen. Where a whole number of device pixels per game pixel fills the
-    // room, each game pixel is a square of them. Elsewhere the picture is
-    // enlarged by whole pixels (each game pixel a square) to the first whole
-    // multiple above the room, then shrunk to the room in one smooth step,
-    // so that a game pixel's edge is blurred over one device pixel at most;
-    // below one device pixel per game pixel it is shrunk smoothly.
+    // full screen too, its place and size counted in device pixels. Where a
+    // whole number of device pixels per game pixel fills the room, each game
+    // pixel is a square of them. Elsewhere the picture is enlarged by whole
+    // pixels (each game pixel a square) to the first whole multiple above
+    // the room, then shrunk to the room in one smooth step, so that a game
+    // pixel's edge is blurred over one device pixel at most; below one
+    // device pixel per game pixel it is shrunk smoothly.
     // A whole scale that leaves less than this share of the room unfilled
     // counts as filling it: the layout's rounding, not a smaller picture.
     const kWholeScaleSlack = 0.02;
@@ -105,11 +110,15 @@
     const tools = document.getElementById("tools");
     const padToggle = document.getElementById("pad-toggle");
     const playAgainButton = document.getElementById("play-again");
-    // The picture enlarged by whole pixels for the sharp scale, and the
-    // whole multiple it is enlarged by (0 where the canvas needs none).
-    const enlarged = document.createElement("canvas");
-    const enlargedContext = enlarged.getContext("2d", { alpha: false });
-    let sharpEnlarge = 0;
+    // How many canvas pixels each game pixel is drawn as: 1 at a whole
+    // scale, whose squares of device pixels the browser makes as it paints
+    // the canvas (image-rendering: pixelated), so the canvas holds the
+    // picture as it is; the whole multiple above the room for the sharp
+    // scale, whose one smooth step down to the room the browser makes as it
+    // paints (image-rendering: auto); 0 below one device pixel a game
+    // pixel, where the canvas is the room's size and the picture is shrunk
+    // smoothly into it.
+    let drawnScale = 1;
     // Until the program's first frame the picture is all black, as the
     // canvas (opaque) is already: fitting it draws nothing, which at the
     // page's start would cost as much as drawing the title.
@@ -214,19 +223,23 @@
         ending.classList.toggle("small", scale.height < 360);
         // Shown once it is in its place.
         panelElement.classList.add("placed");
-        if (canvas.width !== scale.deviceWidth || canvas.height !== scale.deviceHeight) {
-            canvas.width = scale.deviceWidth;
-            canvas.height = scale.deviceHeight;
+        const drawn = drawingFor(scale);
+        canvas.style.imageRendering = drawn.scale > 1 ? "auto" : "";
+        drawnScale = drawn.scale;
+        if (canvas.width !== drawn.width || canvas.height !== drawn.height) {
+            // Resizing a canvas clears it.
+            canvas.width = drawn.width;
+            canvas.height = drawn.height;
+            if (frameShown) showPicture();
         }
-        const enlarge = scale.whole === 0 && scale.deviceWidth >= kWidth ? scale.enlarge : 0;
-        if (enlarge !== sharpEnlarge) {
-            sharpEnlarge = enlarge;
-            // A canvas of no pixels holds no memory; resizing one clears it.
-            enlarged.width = kWidth * enlarge;
-            enlarged.height = kHeight * enlarge;
-            if (enlarge !== 0 && frameShown) enlargePicture();
-        }
-        if (frameShown) showPicture();
+    }
+
+    // The canvas's own size in pixels for a scale of scaleFor's, and the
+    // scale it draws the picture at (see drawnScale).
+    function drawingFor(scale) {
+        if (scale.whole !== 0) return { scale: 1, width: kWidth, height: kHeight };
+        if (scale.deviceWidth < kWidth) return { scale: 0, width: scale.deviceWidth, height: scale.deviceHeight };
+        return { scale: scale.enlarge, width: kWidth * scale.enlarge, height: kHeight * scale.enlarge };
     }
 
     // A new pixel ratio (the page zoomed, the window on another screen)
@@ -251,29 +264,20 @@
             fittedTo.viewHeight !== viewHeight;
     }
 
-    // The game's picture (its rows from `top` on, or all of them) enlarged
-    // by whole pixels into the sharp scale's picture, each game pixel a
-    // square.
-    function enlargePicture(top = 0, rows = kHeight) {
-        enlargedContext.imageSmoothingEnabled = false;
-        enlargedContext.drawImage(picture, 0, top, kWidth, rows, 0, top * sharpEnlarge, kWidth * sharpEnlarge,
-                                  rows * sharpEnlarge);
-    }
-
-    // The game's picture: each game pixel as a square of whole device
-    // pixels, or by the sharp scale (the enlarged picture shrunk to the
-    // canvas in one bilinear step, by the canvas's own drawing), or (below
-    // one device pixel a game pixel) shrunk smoothly. The canvas's drawing
-    // costs little enough to draw the whole picture at every frame.
-    function showPicture() {
-        if (sharpEnlarge !== 0) {
+    // The picture's rows from `top` on, or all of them, into the canvas at
+    // drawnScale: as they are, each game pixel a square of whole canvas
+    // pixels, or (below one device pixel a game pixel) the whole picture
+    // shrunk smoothly. Only the canvas's own pixels are drawn here; the
+    // browser scales them to the room as it paints the page.
+    function showPicture(top = 0, rows = kHeight) {
+        if (drawnScale === 0) {
             context.imageSmoothingEnabled = true;
-            context.imageSmoothingQuality = "low";
-            context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+            context.drawImage(picture, 0, 0, canvas.width, canvas.height);
             return;
         }
-        context.imageSmoothingEnabled = canvas.width < kWidth;
-        context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+        context.imageSmoothingEnabled = false;
+        context.drawImage(picture, 0, top, kWidth, rows, 0, top * drawnScale, kWidth * drawnScale,
+                          rows * drawnScale);
     }
 
     function toggleFullscreen() {
@@ -664,9 +668,12 @@
             screenPainted = false;
             // A view of the program's pixels, not a copy: putImageData copies them once.
             const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
-            pictureContext.putImageData(new ImageData(pixels, width, rows), 0, top);
-            if (sharpEnlarge !== 0) enlargePicture(top, rows);
-            showPicture();
+            const image = new ImageData(pixels, width, rows);
+            pictureContext.putImageData(image, 0, top);
+            // The canvas holds the picture as it is: the same rows, with no
+            // drawing from one canvas to the other.
+            if (drawnScale === 1) context.putImageData(image, 0, top);
+            else showPicture(top, rows);
         },
         waitBegan(kind) {
             if (!controlsSetUp) afterFirstFrame();
