@@ -1,6 +1,7 @@
 #include <emscripten.h>
 
 #include "data_package.h"
+#include "unset_array.h"
 
 // The page downloads the package and checks it before it makes the game,
 // and hands it to the game's Module as getPreloadedPackage() (the loader,
@@ -16,9 +17,8 @@ tavlo::PackageBytes tavlo::DataPackageBytes() {
     const double length = TavloDataLength();
     if (length < 0) return {};
     const auto size = static_cast<std::size_t>(length);
-    // Not zeroed first (as make_unique_for_overwrite, which this standard
-    // library lacks): the page's bytes are copied over all of it.
-    PackageBytes package{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), {}};
+    // Not zeroed first: the page's bytes are copied over all of it.
+    PackageBytes package{MakeUnsetArray<std::uint8_t>(size), {}};
     package.bytes = {package.owned.get(), size};
     if (size > 0) TavloCopyData(package.owned.get());
     return package;

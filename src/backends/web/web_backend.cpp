@@ -12,6 +12,7 @@
 #include "record_line.h"
 #include "sound_command.h"
 #include "standard_error.h"
+#include "unset_array.h"
 
 // The page's side of each wait (src/backends/web/page/tavlo-page.js).
 // Rows [top, top + rows) of the screen, from pixels.
@@ -83,8 +84,7 @@ void WebBackend::present(const View& view) {
     const Screen& screen = view.screen;
     if (rgbaSize_ != screen.pixels().size()) {
         rgbaSize_ = screen.pixels().size();
-        // As make_unique_for_overwrite, which this standard library lacks.
-        rgba_ = std::unique_ptr<uint32_t[]>(new uint32_t[rgbaSize_]);
+        rgba_ = MakeUnsetArray<uint32_t>(rgbaSize_);
     }
     const size_t width = static_cast<size_t>(screen.width());
     ComposeRows(view, PixelFormat::Rgba, 1, changed.first, changed.last, rgba_.get(), width);
