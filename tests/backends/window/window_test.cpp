@@ -470,6 +470,8 @@ std::string DesktopEntryValue(const fs::path& file, const std::string& key) {
 TEST_F(Window, ItsClassIsTheOneTheDesktopEntryNames) {
     const std::string entryClass = DesktopEntryValue(TAVLO_DESKTOP_ENTRY, "StartupWMClass");
     EXPECT_EQ(entryClass, "tavlo-penka");
+    const HeadlessRun expected = headless("x");
+    ASSERT_EQ(expected.shots.size(), 2U) << "the title and the menu";
     for (const char* name : {"", "renamed"}) {
         SCOPED_TRACE(*name ? "SDL_VIDEO_X11_WMCLASS unset, binary copied as another name" : "as built");
         std::unique_ptr<GameInWindow> game;
@@ -490,7 +492,13 @@ TEST_F(Window, ItsClassIsTheOneTheDesktopEntryNames) {
         ASSERT_TRUE(windowClass.has_value()) << "the window has no WM_CLASS";
         EXPECT_EQ(windowClass->name, entryClass);
         EXPECT_EQ(windowClass->instance, entryClass);
+        // A key sent while the game draws is dropped, as for a person: each
+        // key waits for its screen.
+        const auto title = game->waitUntilShows(expected.shots[0], kScreenTimeout, "title");
+        ASSERT_TRUE(title.none()) << title.describe();
         game->type("x");
+        const auto menu = game->waitUntilShows(expected.shots[1], kScreenTimeout, "menu");
+        ASSERT_TRUE(menu.none()) << menu.describe();
         game->type("4");
         EXPECT_EQ(game->waitForExit(kExitTimeout), kExitAfterQuit);
     }
