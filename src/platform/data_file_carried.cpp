@@ -3,7 +3,6 @@
 #include <string>
 
 #include "machine.h"
-#include "own_pictures.h"
 #include "platform.h"
 
 // Data files the backend carries in memory (the browser's page, which has
@@ -11,15 +10,8 @@
 // folder would be, and read from the backend's bytes.
 namespace tavlo {
 
-DataFile::DataFile() = default;
-DataFile::~DataFile() { close(); }
-
 bool DataFile::open(const char* name) {
-    close();
-    CurrentMachine().opened(name);
-    path_ = ResolveDataFile(name);
-    ownFile_ = path_ != name;
-    failure_.clear();
+    beginOpening(name);
     carried_ = CurrentMachine().backend().dataFile(path_);
     // The one way such a file fails to open, in the words of a file missing
     // from the current folder.

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "machine.h"
-#include "own_pictures.h"
 #include "platform.h"
 
 // Data files read from the file system: the current folder's, or the
@@ -66,16 +64,8 @@ int OpenRegularFile(const char* name, std::string& failure) {
 
 }  // namespace
 
-DataFile::DataFile() = default;
-DataFile::~DataFile() { close(); }
-
 bool DataFile::open(const char* name) {
-    close();
-    CurrentMachine().opened(name);
-    path_ = ResolveDataFile(name);
-    // The own folder's file is named by its full path, never by the name.
-    ownFile_ = path_ != name;
-    failure_.clear();
+    beginOpening(name);
     descriptor_ = OpenRegularFile(path_.c_str(), failure_);
     return isOpen();
 }

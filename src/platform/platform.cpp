@@ -9,6 +9,7 @@
 
 #include "image_block.h"
 #include "machine.h"
+#include "own_pictures.h"
 #include "standard_error.h"
 
 namespace tavlo {
@@ -117,6 +118,21 @@ void flushinput() { CurrentMachine().flushinput(); }
 
 int16_t getch() { return CurrentMachine().getch(); }
 int16_t getchoice() { return CurrentMachine().getchoice(); }
+
+// A data file is read from disk or from the backend's memory, as the build
+// has it (data_file_on_disk.cpp, data_file_carried.cpp); what comes before
+// either is the same.
+DataFile::DataFile() = default;
+DataFile::~DataFile() { close(); }
+
+void DataFile::beginOpening(const char* name) {
+    close();
+    CurrentMachine().opened(name);
+    path_ = ResolveDataFile(name);
+    // The own folder's file is named by its full path, never by the name.
+    ownFile_ = path_ != name;
+    failure_.clear();
+}
 
 Buffer allocbuffer(size_t size) { return CurrentMachine().allocate(size); }
 

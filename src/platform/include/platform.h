@@ -167,6 +167,9 @@ public:
     void close();
 
 private:
+    // Closes the file open before, and finds where the named one is.
+    void beginOpening(const char* name);
+
     // A build reads its data files from disk or from its backend's memory
     // (the browser's, which has no file system), and keeps one of these.
     // A file on disk is read straight into the caller's buffer, with no
