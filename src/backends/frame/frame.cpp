@@ -244,10 +244,10 @@ RowRange ShownView::update(const View& view) {
             std::memcpy(screen_->row(changed.first), screen.pixels().data() + changed.first * width,
                         static_cast<size_t>(changed.last - changed.first) * width);
         }
-    } else if (screen_) {
-        *screen_ = screen;
     } else {
-        screen_.emplace(screen);
+        // Copied into the screen kept where there is one (its pixels' store
+        // reused), made from it at the first update.
+        screen_ = screen;
     }
     cursor_ = view.cursor;
     shown_ = true;
