@@ -8,6 +8,7 @@
     const kWidth = 640;
     const kHeight = 480;
     const texts = window.TavloTexts;
+    const { setText, setAttribute } = texts;
     // The kinds of key press and wait by the names the page uses; their
     // numbers come from the program as it starts (begin, below).
     const kPressKindNames = ["Typing", "Character", "NoCharacter", "Modifier"];
@@ -177,15 +178,21 @@
         return device / ratio;
     }
 
-    // The room and pixel ratio the canvas was last fitted to (null until
-    // the first fit).
+    // The viewport's size in CSS pixels, and the pixel ratio.
+    function currentView() {
+        return {
+            ratio: window.devicePixelRatio || 1,
+            viewWidth: document.documentElement.clientWidth || window.innerWidth,
+            viewHeight: document.documentElement.clientHeight || window.innerHeight,
+        };
+    }
+
+    // The view the canvas was last fitted to (null until the first fit).
     let fittedTo = null;
 
     function fitCanvas() {
-        const ratio = window.devicePixelRatio || 1;
-        const viewWidth = document.documentElement.clientWidth || window.innerWidth;
-        const viewHeight = document.documentElement.clientHeight || window.innerHeight;
-        fittedTo = { ratio, viewWidth, viewHeight };
+        fittedTo = currentView();
+        const { ratio, viewWidth, viewHeight } = fittedTo;
         const fullScreen = Boolean(document.fullscreenElement);
         const withPad = padShown();
         const panelElement = tools.parentElement;
@@ -257,11 +264,8 @@
     // Where the room or the pixel ratio changed since the last fit (the
     // ratio is watched from the set-up on).
     function roomChanged() {
-        const ratio = window.devicePixelRatio || 1;
-        const viewWidth = document.documentElement.clientWidth || window.innerWidth;
-        const viewHeight = document.documentElement.clientHeight || window.innerHeight;
-        return fittedTo === null || fittedTo.ratio !== ratio || fittedTo.viewWidth !== viewWidth ||
-            fittedTo.viewHeight !== viewHeight;
+        const now = currentView();
+        return fittedTo === null || Object.keys(now).some((key) => now[key] !== fittedTo[key]);
     }
 
     // The picture's rows from `top` on, or all of them, into the canvas at
@@ -433,16 +437,6 @@
         if (state.padByItself) return;
         state.padByItself = true;
         fitCanvas();
-    }
-
-    // Each word written only where it differs from the page's own: a write
-    // makes the browser work out the style and layout again.
-    function setText(element, text) {
-        if (element.textContent !== text) element.textContent = text;
-    }
-
-    function setAttribute(element, name, value) {
-        if (element.getAttribute(name) !== value) element.setAttribute(name, value);
     }
 
     function nameThePad() {

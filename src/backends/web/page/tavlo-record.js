@@ -168,10 +168,8 @@
     // The button's words, each written where it differs from the page's own:
     // a write makes the browser lay the panel out again.
     function nameTheButton() {
-        const name = texts.gettext("Record");
-        if (button.textContent !== name) button.textContent = name;
-        const title = texts.gettext("The games played in this browser");
-        if (button.title !== title) button.title = title;
+        texts.setText(button, texts.gettext("Record"));
+        texts.setAttribute(button, "title", texts.gettext("The games played in this browser"));
     }
 
     function nameTheRecord() {

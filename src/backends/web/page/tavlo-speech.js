@@ -167,8 +167,7 @@
             speak(words);
         },
         show(text) {
-            const shown = String(text);
-            if (screenText.textContent !== shown) screenText.textContent = shown;
+            texts.setText(screenText, String(text));
         },
         stop() {
             silence();
@@ -188,10 +187,8 @@
     document.getElementById("screen").addEventListener("pointerdown", silence);
     // The button's words, each written where it differs from the page's own.
     // TRANSLATORS: the speaker button's name, which screen readers say.
-    const name = texts.gettext("Speech");
-    if (button.getAttribute("aria-label") !== name) button.setAttribute("aria-label", name);
-    const title = texts.gettext("Speech: say the game's words aloud");
-    if (button.title !== title) button.title = title;
+    texts.setAttribute(button, "aria-label", texts.gettext("Speech"));
+    texts.setAttribute(button, "title", texts.gettext("Speech: say the game's words aloud"));
     // The button's choice, once the page's controls are set up
     // (tavlo-page.js): the first reading of the storage is no part of the
     // first frame.

@@ -27,5 +27,15 @@
             }
             return count === 1 ? singular : plural;
         },
+        // An element's words, or one of its attributes, written only where
+        // they differ from what it holds (the page's own words, in English):
+        // each write makes the browser work out the page's style and layout
+        // again.
+        setText(element, text) {
+            if (element.textContent !== text) element.textContent = text;
+        },
+        setAttribute(element, name, value) {
+            if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+        },
     };
 })();
